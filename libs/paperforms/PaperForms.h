@@ -1,0 +1,36 @@
+#pragma once
+// The banks' paper forms: the size of each form's picture and where each field's box stands
+// on it, in pixels of the 640-pixel-wide picture. One source for the edit forms, the pictures'
+// generator and the printing library.
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <span>
+
+namespace paperforms {
+
+// The order kinds, valued as the print job file codes them.
+enum class TOrderKind { KrPrev = 1, PlNar = 2, DirDeb = 3 };
+
+struct TBox {
+    const char* Field; // field name as the edit box addresses it (f0, f1, ...)
+    int Left, Top, Width, Height;
+    QRect Rect() const { return QRect(Left, Top, Width, Height); }
+};
+
+struct TPaperForm {
+    TOrderKind Kind;
+    int Width, Height;          // size of the picture in pixels
+    std::span<const TBox> Boxes; // in field order
+    const char* PictureName;     // resource of the form's picture
+};
+
+const TPaperForm& PaperForm(TOrderKind kind);
+
+// The form's box for a field, matched without regard to case; nullptr when the form has none.
+const TBox* FindBox(TOrderKind kind, const QString& field);
+
+// The picture of the form, decoded from its embedded JPEG; a null image when it cannot be read.
+QImage PaperFormPicture(TOrderKind kind);
+
+} // namespace paperforms
