@@ -1,0 +1,142 @@
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/SqlTranslate.h"
+#include "platform/db/Statement.h"
+
+TDatabase::TDatabase(const QString& databaseName) : DatabaseName(databaseName) {}
+
+TDatabase::~TDatabase() {
+    Close();
+}
+
+void TDatabase::SetPath(const QString& folder) {
+    if (QDir::cleanPath(folder) == QDir::cleanPath(FPath))
+        return;
+    Close();
+    FPath = folder;
+}
+
+QString TDatabase::FilePath() const {
+    return QDir(FPath).filePath(QLatin1String(FileName));
+}
+
+void TDatabase::Open() {
+    if (FDb)
+        return;
+    if (FPath.isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("База данни %1: не е зададена папка на таблиците.").arg(DatabaseName));
+    if (!QFileInfo(FPath).isDir())
+        throw EDatabaseError(
+            QStringLiteral("База данни %1: папката %2 не съществува.").arg(DatabaseName, FPath));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw EDatabaseError(
+            QStringLiteral("Файлът %1 не може да бъде отворен: %2").arg(FilePath(), message));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    FDb = db;
+    try {
+        Execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        if (!PrivateDir.isEmpty() && QFileInfo(PrivateDir).isDir())
+            sqlite3_exec(db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDatabase::Close() {
+    if (!FDb)
+        return;
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
+    FTransactionDepth = 0;
+}
+
+sqlite3* TDatabase::Handle() {
+    Open();
+    return FDb;
+}
+
+QString TDatabase::BareTableName(const QString& name) {
+    QString bare = QFileInfo(name.trimmed()).fileName();
+    if (bare.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        bare.chop(3);
+    return bare;
+}
+
+bool TDatabase::TableExists(const QString& tableName) {
+    TStatement stmt(Handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                             "name = ?1 COLLATE NOCASE"));
+    stmt.Bind(1, BareTableName(tableName));
+    return stmt.Step();
+}
+
+QStringList TDatabase::TableNames() {
+    TStatement stmt(Handle(),
+                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                   "name NOT LIKE 'sqlite_%' ORDER BY name"));
+    QStringList names;
+    while (stmt.Step())
+        names << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), 0)));
+    return names;
+}
+
+int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) {
+    const QStringList statements = sqltranslate::Translate(sql);
+    sqlite3* db = Handle();
+    auto run = [&](const QString& text) {
+        TStatement stmt(db, text);
+        for (int i = 1; i <= stmt.ParameterCount() && i <= int(params.size()); ++i)
+            stmt.Bind(i, params[std::size_t(i - 1)]);
+        stmt.Execute();
+        return sqlite3_changes(db);
+    };
+    if (statements.size() == 1)
+        return run(statements.front());
+    TTransaction transaction(*this);
+    int changes = 0;
+    for (const QString& text : statements)
+        changes += run(text);
+    transaction.Commit();
+    return changes;
+}
+
+void TDatabase::StartTransaction() {
+    sqlite3* db = Handle();
+    const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    ++FTransactionDepth;
+}
+
+void TDatabase::Commit() {
+    if (FTransactionDepth == 0)
+        return;
+    --FTransactionDepth;
+    const QByteArray sql = "RELEASE zorel" + QByteArray::number(FTransactionDepth);
+    if (sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+}
+
+void TDatabase::Rollback() {
+    if (FTransactionDepth == 0 || !FDb)
+        return;
+    --FTransactionDepth;
+    const QByteArray name = "zorel" + QByteArray::number(FTransactionDepth);
+    sqlite3_exec(FDb, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(FDb, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+}

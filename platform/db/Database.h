@@ -1,0 +1,71 @@
+#pragma once
+// A connection rooted at a folder: the folder's tables live in one SQLite file there. It opens
+// on first use and can be closed and pointed at another folder.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+struct sqlite3;
+class TDataSet;
+
+class TDatabase {
+public:
+    static constexpr const char* FileName = "tables.sqlite";
+
+    explicit TDatabase(const QString& databaseName = QString());
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+    ~TDatabase();
+
+    QString DatabaseName;
+    // The folder of the tables; changing it closes the connection.
+    QString Path() const { return FPath; }
+    void SetPath(const QString& folder);
+    // Where SQLite keeps its temporary files.
+    QString PrivateDir;
+
+    void Open(); // EDatabaseError when the file cannot be opened or created
+    void Close();
+    bool Connected() const { return FDb != nullptr; }
+    sqlite3* Handle(); // opens on first use
+    QString FilePath() const;
+
+    bool TableExists(const QString& tableName);
+    QStringList TableNames();
+    // Runs one statement of the local SQL (see SqlTranslate) with positional parameters;
+    // returns the number of rows changed. Several resulting statements run in one transaction.
+    int Execute(const QString& sql, const std::vector<QVariant>& params = {});
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FTransactionDepth > 0; }
+
+    // The bare table name a statement or a table object may give as a file name or path.
+    static QString BareTableName(const QString& name);
+
+private:
+    friend class TDataSet;
+    QString FPath;
+    sqlite3* FDb = nullptr;
+    int FTransactionDepth = 0;
+};
+
+// Runs a block in a transaction; rolls back unless Commit was called.
+class TTransaction {
+public:
+    explicit TTransaction(TDatabase& db) : FDb(db) { FDb.StartTransaction(); }
+    ~TTransaction() {
+        if (!FDone)
+            FDb.Rollback();
+    }
+    void Commit() {
+        FDb.Commit();
+        FDone = true;
+    }
+
+private:
+    TDatabase& FDb;
+    bool FDone = false;
+};

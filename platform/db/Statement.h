@@ -1,0 +1,37 @@
+#pragma once
+// A prepared SQLite statement, finalized when it goes out of scope.
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+#include "platform/db/DataSet.h"
+
+class TStatement {
+public:
+    // Prepares one statement; EDatabaseError with SQLite's message on failure.
+    TStatement(sqlite3* db, const QString& sql);
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+    ~TStatement();
+
+    sqlite3_stmt* Handle() const { return FStmt; }
+    void Bind(int index, const QVariant& value); // 1-based
+    int ParameterIndex(const QString& name) const;
+    int ParameterCount() const { return sqlite3_bind_parameter_count(FStmt); }
+    QString ParameterName(int index) const;
+    bool Step(); // true while a row is there
+    void Execute() {
+        while (Step()) {
+        }
+    }
+    int ColumnCount() const { return sqlite3_column_count(FStmt); }
+
+private:
+    sqlite3* FDb;
+    sqlite3_stmt* FStmt = nullptr;
+};
+
+// The columns of a prepared select from `first` on, typed from their declared types.
+std::vector<TColumnInfo> ReadColumns(sqlite3* db, sqlite3_stmt* stmt, int first);
+// The type and size a declared column type stands for: VARCHAR(n), DATE, FLOAT, INTEGER, ...
+TFieldType TypeOfDeclaration(const QString& declared, int* size);

@@ -1,0 +1,128 @@
+#include "platform/db/Table.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Statement.h"
+#include "platform/db/TableWriter.h"
+
+QString ColumnDeclaration(const TFieldDef& def) {
+    switch (def.DataType) {
+    case TFieldType::ftString:
+        return QStringLiteral("VARCHAR(%1)").arg(def.Size > 0 ? def.Size : 255);
+    case TFieldType::ftDate:
+        return QStringLiteral("DATE");
+    case TFieldType::ftFloat:
+        return QStringLiteral("FLOAT");
+    case TFieldType::ftInteger:
+        return QStringLiteral("INTEGER");
+    case TFieldType::ftAutoInc:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case TFieldType::ftMemo:
+        return QStringLiteral("TEXT");
+    case TFieldType::ftBoolean:
+        return QStringLiteral("BOOLEAN");
+    case TFieldType::ftUnknown:
+        break;
+    }
+    throw EDatabaseError(QStringLiteral("Полето %1 е от неизвестен тип.").arg(def.Name));
+}
+
+TTable::TTable() = default;
+TTable::~TTable() = default;
+
+QString TTable::DisplayName() const {
+    const QString bare = TDatabase::BareTableName(TableName);
+    return bare.isEmpty() ? Name : QStringLiteral("Таблица ") + bare;
+}
+
+TDatabase* TTable::CheckDatabase() const {
+    if (!Database)
+        throw EDatabaseError(QStringLiteral("%1: няма връзка с база данни.").arg(DisplayName()));
+    return Database;
+}
+
+bool TTable::Exists() const {
+    return CheckDatabase()->TableExists(TableName);
+}
+
+void TTable::CreateTable() {
+    TDatabase* db = CheckDatabase();
+    const QString table = TDatabase::BareTableName(TableName);
+    if (FieldDefs.empty())
+        throw EDatabaseError(QStringLiteral("Таблица %1: няма определени полета.").arg(table));
+    QStringList columns;
+    bool hasAutoinc = false;
+    for (const TFieldDef& def : FieldDefs) {
+        columns << QuoteName(def.Name) + ' ' + ColumnDeclaration(def) +
+                       (def.Required ? " NOT NULL" : "");
+        hasAutoinc = hasAutoinc || def.DataType == TFieldType::ftAutoInc;
+    }
+    QStringList extra;
+    for (const TIndexDef& index : IndexDefs) {
+        QStringList fields;
+        for (const QString& f : index.Fields.split(';', Qt::SkipEmptyParts))
+            fields << QuoteName(f.trimmed());
+        const bool onAutoinc = fields.size() == 1 && [&] {
+            for (const TFieldDef& def : FieldDefs)
+                if (def.DataType == TFieldType::ftAutoInc &&
+                    QuoteName(def.Name).compare(fields.front(), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        }();
+        if (onAutoinc)
+            continue; // the auto-increment column is the primary key already
+        if (index.Primary)
+            columns << "PRIMARY KEY (" + fields.join(", ") + ")";
+        else
+            extra << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                         .arg(index.Unique ? "UNIQUE " : "", QuoteName(table + "_" + index.Name),
+                              QuoteName(table), fields.join(", "));
+    }
+    try {
+        TTransaction transaction(*db);
+        TStatement(db->Handle(),
+                   "CREATE TABLE " + QuoteName(table) + " (" + columns.join(", ") + ")")
+            .Execute();
+        for (const QString& sql : extra)
+            TStatement(db->Handle(), sql).Execute();
+        transaction.Commit();
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(
+            QStringLiteral("Таблица %1 не може да бъде създадена: %2").arg(table, e.Message()));
+    }
+}
+
+void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
+    TDatabase* db = CheckDatabase();
+    const QString table = TDatabase::BareTableName(TableName);
+    if (!db->TableExists(table))
+        throw EDatabaseError(
+            QStringLiteral("Таблица %1 не съществува в %2.").arg(table, db->Path()));
+    TStatement stmt(db->Handle(), "SELECT rowid, * FROM " + QuoteName(table) + " ORDER BY rowid");
+    columns = ReadColumns(db->Handle(), stmt.Handle(), 1);
+    const int count = int(columns.size());
+    while (stmt.Step())
+        AddRow(TRecord::FromStatement(stmt.Handle(), 1, count,
+                                      sqlite3_column_int64(stmt.Handle(), 0), NextSerial()));
+    FWriter = std::make_unique<TTableWriter>(db, table, columns);
+}
+
+void TTable::DoClose() {
+    FWriter.reset();
+}
+
+TRecord::Ptr TTable::DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) {
+    return FWriter->Insert(values, serial);
+}
+
+TRecord::Ptr TTable::DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
+                                    const std::vector<bool>& changed) {
+    return FWriter->Update(old, values, changed);
+}
+
+void TTable::DoDeleteRecord(const TRecord& record) {
+    FWriter->Delete(record);
+}

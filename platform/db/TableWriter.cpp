@@ -1,0 +1,95 @@
+#include "platform/db/TableWriter.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Statement.h"
+
+QString QuoteName(const QString& name) {
+    QString quoted = name;
+    quoted.replace('"', QLatin1String("\"\""));
+    return '"' + quoted + '"';
+}
+
+TTableWriter::TTableWriter(TDatabase* db, const QString& table,
+                           const std::vector<TColumnInfo>& columns)
+    : FDb(db), FTable(table), FColumns(columns), FQuotedTable(QuoteName(table)) {}
+
+void TTableWriter::Fail(const QString& what, const QString& detail) const {
+    throw EDatabaseError(QStringLiteral("Таблица %1: %2 %3").arg(FTable, what, detail));
+}
+
+TRecord::Ptr TTableWriter::ReadBack(std::int64_t rowId, std::uint32_t serial) {
+    QStringList names;
+    for (const TColumnInfo& column : FColumns)
+        names << QuoteName(column.Name);
+    TStatement stmt(FDb->Handle(),
+                    "SELECT " + names.join(", ") + " FROM " + FQuotedTable + " WHERE rowid = ?1");
+    stmt.Bind(1, qint64(rowId));
+    if (!stmt.Step())
+        Fail(QStringLiteral("записът не беше намерен след запис."), QString());
+    return TRecord::FromStatement(stmt.Handle(), 0, int(FColumns.size()), rowId, serial);
+}
+
+TRecord::Ptr TTableWriter::Insert(const std::vector<QVariant>& values, std::uint32_t serial) {
+    QStringList names, marks;
+    std::vector<QVariant> bound;
+    for (std::size_t i = 0; i < FColumns.size(); ++i) {
+        if (FColumns[i].DataType == TFieldType::ftAutoInc || values[i].isNull())
+            continue;
+        names << QuoteName(FColumns[i].Name);
+        bound.push_back(values[i]);
+        marks << "?" + QString::number(bound.size());
+    }
+    const QString sql = names.isEmpty() ? "INSERT INTO " + FQuotedTable + " DEFAULT VALUES"
+                                        : "INSERT INTO " + FQuotedTable + " (" + names.join(", ") +
+                                              ") VALUES (" + marks.join(", ") + ")";
+    try {
+        TStatement stmt(FDb->Handle(), sql);
+        for (std::size_t i = 0; i < bound.size(); ++i)
+            stmt.Bind(int(i + 1), bound[i]);
+        stmt.Execute();
+    } catch (const EDatabaseError& e) {
+        Fail(QStringLiteral("записът не може да бъде добавен:"), e.Message());
+    }
+    return ReadBack(sqlite3_last_insert_rowid(FDb->Handle()), serial);
+}
+
+TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant>& values,
+                                  const std::vector<bool>& changed) {
+    QStringList sets;
+    std::vector<QVariant> bound;
+    for (std::size_t i = 0; i < FColumns.size(); ++i) {
+        if (!changed[i] || FColumns[i].DataType == TFieldType::ftAutoInc)
+            continue;
+        bound.push_back(values[i]);
+        sets << QuoteName(FColumns[i].Name) + " = ?" + QString::number(bound.size());
+    }
+    if (sets.isEmpty())
+        return ReadBack(old.RowId(), old.Serial());
+    try {
+        TStatement stmt(FDb->Handle(), "UPDATE " + FQuotedTable + " SET " + sets.join(", ") +
+                                           " WHERE rowid = ?" + QString::number(bound.size() + 1));
+        for (std::size_t i = 0; i < bound.size(); ++i)
+            stmt.Bind(int(i + 1), bound[i]);
+        stmt.Bind(int(bound.size() + 1), qint64(old.RowId()));
+        stmt.Execute();
+    } catch (const EDatabaseError& e) {
+        Fail(QStringLiteral("записът не може да бъде променен:"), e.Message());
+    }
+    if (sqlite3_changes(FDb->Handle()) == 0)
+        Fail(QStringLiteral("записът вече не съществува."), QString());
+    return ReadBack(old.RowId(), old.Serial());
+}
+
+void TTableWriter::Delete(const TRecord& record) {
+    try {
+        TStatement stmt(FDb->Handle(), "DELETE FROM " + FQuotedTable + " WHERE rowid = ?1");
+        stmt.Bind(1, qint64(record.RowId()));
+        stmt.Execute();
+    } catch (const EDatabaseError& e) {
+        Fail(QStringLiteral("записът не може да бъде изтрит:"), e.Message());
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Stores posted records of one SQLite table: insert, update and delete by row id, each
+// committed when it returns, and the stored row read back.
+#include <QString>
+#include <vector>
+
+#include "platform/db/DataSet.h"
+
+class TDatabase;
+
+class TTableWriter {
+public:
+    // Columns: the dataset's columns by their names in the table.
+    TTableWriter(TDatabase* db, const QString& table, const std::vector<TColumnInfo>& columns);
+
+    TRecord::Ptr Insert(const std::vector<QVariant>& values, std::uint32_t serial);
+    TRecord::Ptr Update(const TRecord& old, const std::vector<QVariant>& values,
+                        const std::vector<bool>& changed);
+    void Delete(const TRecord& record);
+
+private:
+    TRecord::Ptr ReadBack(std::int64_t rowId, std::uint32_t serial);
+    [[noreturn]] void Fail(const QString& what, const QString& detail) const;
+
+    TDatabase* FDb;
+    QString FTable;
+    std::vector<TColumnInfo> FColumns;
+    QString FQuotedTable;
+};
+
+QString QuoteName(const QString& name);
