@@ -43,25 +43,25 @@ QFont SubtitleFont() {
     return MakeFont(9, true);
 }
 
-struct TCellSpec {
+struct TCellPlan {
     const char* Field;   // nullptr: a box without field
     const char* Caption; // for the title, its lines separated by '\n'
     TCellKind Kind = TCellKind::ckField;
 };
 
-struct TRowSpec {
-    std::vector<TCellSpec> Cells;
+struct TRowPlan {
+    std::vector<TCellPlan> Cells;
     QColor Tint = Paper;
     int Top = -1, Bottom = -1; // only for rows without any field
 };
 
-TCellSpec Field(const char* field, const char* caption) {
+TCellPlan Field(const char* field, const char* caption) {
     return {field, caption};
 }
-TCellSpec Text(const char* caption) {
+TCellPlan Text(const char* caption) {
     return {nullptr, caption, TCellKind::ckText};
 }
-TCellSpec Title(const char* lines) {
+TCellPlan Title(const char* lines) {
     return {nullptr, lines, TCellKind::ckTitle};
 }
 
@@ -86,10 +86,10 @@ std::vector<TText> TitleTexts(const QString& lines, const QRect& frame) {
 }
 
 // One row of framed boxes side by side, each field's box starting 3 pixels left of its edit box.
-void AddRow(TPaperFormLayout& layout, const TRowSpec& row) {
+void AddRow(TPaperFormLayout& layout, const TRowPlan& row) {
     int top = row.Top, bottom = row.Bottom;
     std::vector<const TBox*> boxes;
-    for (const TCellSpec& cell : row.Cells)
+    for (const TCellPlan& cell : row.Cells)
         boxes.push_back(cell.Field ? &BoxOf(layout.Kind, cell.Field) : nullptr);
     for (const TBox* box : boxes) {
         if (!box)
@@ -108,11 +108,11 @@ void AddRow(TPaperFormLayout& layout, const TRowSpec& row) {
     }
     for (size_t i = 0; i < boxes.size(); ++i) {
         const int right = i + 1 < boxes.size() ? lefts[i + 1] : FormRight;
-        const TCellSpec& spec = row.Cells[i];
+        const TCellPlan& plan = row.Cells[i];
         TLayoutCell cell{
-            spec.Kind, QRect(QPoint(lefts[i], top), QPoint(right, bottom)), row.Tint, {}, boxes[i]};
-        const QString caption = QString::fromUtf8(spec.Caption);
-        if (spec.Kind == TCellKind::ckTitle) {
+            plan.Kind, QRect(QPoint(lefts[i], top), QPoint(right, bottom)), row.Tint, {}, boxes[i]};
+        const QString caption = QString::fromUtf8(plan.Caption);
+        if (plan.Kind == TCellKind::ckTitle) {
             cell.Tint = TitleGrey;
             cell.Texts = TitleTexts(caption, cell.Frame);
         } else {
@@ -154,7 +154,7 @@ void AddHeader(TPaperFormLayout& layout) {
                              nullptr});
 }
 
-std::vector<TRowSpec> PlNarRows() {
+std::vector<TRowPlan> PlNarRows() {
     return {
         {{Field("f4", "Получател")}},
         {{Field("f5", "IBAN на получателя"), Field("f6", "BIC на банката на получателя")},
@@ -181,7 +181,7 @@ std::vector<TRowSpec> PlNarRows() {
 }
 
 // The credit transfer and the direct debit differ in the title and in who the first party is.
-std::vector<TRowSpec> TransferRows(bool directDebit) {
+std::vector<TRowPlan> TransferRows(bool directDebit) {
     const char* first = directDebit ? "Платец" : "Получател";
     const char* firstIban = directDebit ? "IBAN на платеца" : "IBAN на получателя";
     const char* firstBic =
@@ -214,9 +214,9 @@ TPaperFormLayout PaperFormLayout(TOrderKind kind) {
     const TPaperForm& form = PaperForm(kind);
     TPaperFormLayout layout{kind, QSize(form.Width, form.Height), {}, {}};
     AddHeader(layout);
-    const std::vector<TRowSpec> rows =
+    const std::vector<TRowPlan> rows =
         kind == TOrderKind::PlNar ? PlNarRows() : TransferRows(kind == TOrderKind::DirDeb);
-    for (const TRowSpec& row : rows)
+    for (const TRowPlan& row : rows)
         AddRow(layout, row);
     return layout;
 }
