@@ -1,0 +1,94 @@
+// The layout of the paper-form pictures: every field in a framed box of its own, every caption
+// readable beside the edit boxes, never under one.
+#include "tools/paperform_gen/PaperFormLayout.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace paperforms;
+
+const TOrderKind Kinds[] = {TOrderKind::PlNar, TOrderKind::KrPrev, TOrderKind::DirDeb};
+
+QRect Inside(const QRect& frame) {
+    return frame.adjusted(1, 1, -1, -1);
+}
+
+std::string Name(TOrderKind kind) {
+    return QString::fromLatin1(PaperForm(kind).PictureName).toStdString();
+}
+
+TEST(PaperFormLayout, PutsEveryEditBoxInsideOneFramedBox) {
+    for (TOrderKind kind : Kinds) {
+        const TPaperFormLayout layout = PaperFormLayout(kind);
+        for (const TBox& box : PaperForm(kind).Boxes) {
+            int cells = 0, lines = 0;
+            for (const TLayoutCell& cell : layout.Cells)
+                if (cell.Box == &box) {
+                    ++cells;
+                    EXPECT_EQ(cell.Kind, TCellKind::ckField);
+                    EXPECT_TRUE(Inside(cell.Frame).contains(box.Rect()))
+                        << Name(kind) << " " << box.Field;
+                }
+            for (const THeaderLine& line : layout.Header)
+                if (line.Box == &box) {
+                    ++lines;
+                    EXPECT_EQ(line.Line.y1(), box.Top + box.Height)
+                        << "the line runs under the box";
+                    EXPECT_LE(line.Line.x1(), box.Left);
+                    EXPECT_GE(line.Line.x2(), box.Left + box.Width - 1);
+                }
+            EXPECT_EQ(cells + lines, 1)
+                << Name(kind) << " " << box.Field << ": in exactly one box or on one header line";
+        }
+    }
+}
+
+TEST(PaperFormLayout, KeepsFramedBoxesApartAndInsideTheForm) {
+    for (TOrderKind kind : Kinds) {
+        const TPaperFormLayout layout = PaperFormLayout(kind);
+        const QRect area(QPoint(0, 0), layout.Size);
+        for (size_t i = 0; i < layout.Cells.size(); ++i) {
+            EXPECT_TRUE(area.contains(layout.Cells[i].Frame)) << Name(kind) << " cell " << i;
+            for (size_t j = i + 1; j < layout.Cells.size(); ++j)
+                EXPECT_FALSE(
+                    Inside(layout.Cells[i].Frame).intersects(Inside(layout.Cells[j].Frame)))
+                    << Name(kind) << " cells " << i << " and " << j
+                    << " share at most a frame line";
+        }
+    }
+}
+
+TEST(PaperFormLayout, LeavesEveryCaptionUncoveredByTheEditBoxes) {
+    for (TOrderKind kind : Kinds) {
+        const TPaperFormLayout layout = PaperFormLayout(kind);
+        std::vector<std::pair<TText, QRect>> texts; // each text with the area it must stay in
+        for (const TLayoutCell& cell : layout.Cells)
+            for (const TText& text : cell.Texts)
+                texts.push_back({text, Inside(cell.Frame)});
+        for (const THeaderLine& line : layout.Header)
+            texts.push_back({line.Label, QRect(QPoint(0, 0), layout.Size)});
+        for (const auto& [text, area] : texts) {
+            const QRect r = TextRect(text);
+            const std::string what = Name(kind) + " \"" + text.Text.toStdString() + "\"";
+            EXPECT_FALSE(text.Text.isEmpty()) << what;
+            EXPECT_TRUE(area.contains(r)) << what << " stays in its box";
+            for (const TBox& box : PaperForm(kind).Boxes)
+                EXPECT_FALSE(r.intersects(box.Rect()))
+                    << what << " under the edit box " << box.Field;
+        }
+    }
+}
+
+TEST(PaperFormLayout, WritesInTheFreeFonts) {
+    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNar);
+    for (const TLayoutCell& cell : layout.Cells)
+        for (const TText& text : cell.Texts) {
+            const QString family = QFontInfo(text.Font).family();
+            EXPECT_TRUE(family == "Liberation Sans" || family == "DejaVu Sans")
+                << family.toStdString();
+        }
+}
+
+} // namespace
