@@ -1,0 +1,168 @@
+#include "libs/tovrak/TovrakJob.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <iconv.h>
+#include <memory>
+
+namespace tovrak {
+
+namespace {
+
+struct TIconvCloser {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+// The seven header values, in file order, with the names the operator knows them by.
+const char* const HeaderNames[] = {
+    "вид на нареждането", "Отляво", "Отгоре", "Мащаб X", "Мащаб Y", "Копия", "На стр."};
+
+QString HeaderError(const QString& fileName, const QString& what) {
+    return QString("Грешен първи ред (настройки за печат) в %1: %2.").arg(fileName, what);
+}
+
+QString LayoutError(const QString& fileName, const QString& what) {
+    return QString("Грешен ред на полетата в %1: %2.").arg(fileName, what);
+}
+
+// Splits the text into lines at LF, dropping the CR of each CR LF.
+QStringList SplitLines(const QString& text) {
+    QStringList lines = text.split(QChar('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QChar('\r')))
+            line.chop(1);
+    return lines;
+}
+
+// Line 1: seven integers, each followed by ";".
+std::variant<TTovrakJob, QString> ParseHeader(const QString& line, const QString& fileName) {
+    if (line.trimmed().isEmpty())
+        return HeaderError(fileName, "редът липсва или е празен");
+    if (!line.trimmed().endsWith(QChar(';')))
+        return HeaderError(fileName, "последната стойност не е завършена с \";\"");
+    QStringList parts = line.trimmed().split(QChar(';'));
+    parts.removeLast();
+    if (parts.size() != 7)
+        return HeaderError(fileName, QString("очакват се 7 стойности, а има %1").arg(parts.size()));
+    int values[7];
+    for (int i = 0; i < 7; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return HeaderError(fileName, QString("стойността \"%1\" за %2 не е цяло число")
+                                             .arg(parts[i], QString::fromUtf8(HeaderNames[i])));
+    }
+    TTovrakJob job;
+    job.Kind = values[0];
+    job.Left = values[1];
+    job.Top = values[2];
+    job.ScaleX = values[3];
+    job.ScaleY = values[4];
+    job.Copies = values[5];
+    job.PerSheet = values[6];
+    if (job.Kind < 1 || job.Kind > 3)
+        return HeaderError(
+            fileName,
+            QString("непознат вид на нареждането %1 (очаква се 1, 2 или 3)").arg(job.Kind));
+    for (int i = 3; i < 7; ++i)
+        if (values[i] < 1)
+            return HeaderError(fileName, QString("%1 трябва да е поне 1, а е %2")
+                                             .arg(QString::fromUtf8(HeaderNames[i]))
+                                             .arg(values[i]));
+    return job;
+}
+
+// Line 2: entries name(start,width); with a ";" after every entry.
+std::variant<std::vector<TJobField>, QString> ParseLayout(const QString& line,
+                                                          const QString& fileName) {
+    static const QRegularExpression entry(
+        QRegularExpression::anchoredPattern(R"(\s*([A-Za-z_][A-Za-z0-9_]*)\((\d+),(\d+)\)\s*)"));
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+        return LayoutError(fileName, "редът липсва или е празен");
+    if (!text.endsWith(QChar(';')))
+        return LayoutError(fileName, "последният запис не е завършен с \";\"");
+    QStringList parts = text.split(QChar(';'));
+    parts.removeLast();
+    std::vector<TJobField> fields;
+    for (const QString& part : parts) {
+        const QRegularExpressionMatch m = entry.match(part);
+        if (!m.hasMatch())
+            return LayoutError(fileName,
+                               QString("записът \"%1\" не е от вида име(начало,ширина)").arg(part));
+        TJobField field{m.captured(1), m.captured(2).toInt(), m.captured(3).toInt()};
+        if (field.Start < 1 || field.Width < 1)
+            return LayoutError(fileName, QString("в записа \"%1\" началото и ширината трябва да "
+                                                 "са поне 1")
+                                             .arg(part));
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+QStringList CutValues(const QString& line, const std::vector<TJobField>& fields) {
+    QStringList values;
+    for (const TJobField& field : fields) {
+        QString value = line.mid(field.Start - 1, field.Width);
+        while (!value.isEmpty() && value.back().isSpace())
+            value.chop(1);
+        values.append(value);
+    }
+    return values;
+}
+
+} // namespace
+
+QString DecodeWindows1251(const QByteArray& bytes) {
+    std::unique_ptr<void, TIconvCloser> cd(iconv_open("UTF-16LE", "WINDOWS-1251"));
+    if (cd.get() == reinterpret_cast<void*>(-1)) {
+        cd.release();
+        return QString::fromLatin1(bytes);
+    }
+    QString text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) {
+        char16_t out = 0;
+        char* in = &byte;
+        size_t inLeft = 1;
+        char* outPtr = reinterpret_cast<char*>(&out);
+        size_t outLeft = sizeof(out);
+        if (iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &outPtr, &outLeft) == size_t(-1))
+            out = 0xFFFD; // 0x98, the one byte Windows-1251 leaves unassigned
+        text.append(QChar(out));
+    }
+    return text;
+}
+
+TJobResult ParseTovrakJob(const QByteArray& bytes, const QString& fileName) {
+    const QStringList lines = SplitLines(DecodeWindows1251(bytes));
+    if (lines.isEmpty() || lines[0].trimmed().isEmpty())
+        return HeaderError(fileName, "редът липсва или е празен");
+    auto header = ParseHeader(lines[0], fileName);
+    if (auto* error = std::get_if<QString>(&header))
+        return *error;
+    TTovrakJob job = std::get<TTovrakJob>(header);
+
+    auto layout = ParseLayout(lines.size() > 1 ? lines[1] : QString(), fileName);
+    if (auto* error = std::get_if<QString>(&layout))
+        return *error;
+    job.Fields = std::get<std::vector<TJobField>>(layout);
+
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            job.Orders.push_back(CutValues(lines[i], job.Fields));
+    if (job.Orders.empty())
+        return QString("Във файла за печат %1 няма нито едно нареждане.").arg(fileName);
+    return job;
+}
+
+TJobResult ReadTovrakJob(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.exists())
+        return QString("Файлът за печат %1 не съществува.").arg(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString("Файлът за печат %1 не може да бъде прочетен.").arg(fileName);
+    return ParseTovrakJob(file.readAll(), fileName);
+}
+
+} // namespace tovrak

@@ -1,0 +1,123 @@
+#include "libs/tovrak/TovrakPrint.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPrinter>
+
+#include "libs/paperforms/PaperForms.h"
+#include "libs/tovrak/TovrakLayout.h"
+
+namespace tovrak {
+
+namespace {
+
+// How strongly the form's picture shows behind the orders in the preview.
+constexpr double PictureOpacity = 0.3;
+
+QFont PrintFont() {
+    QFont font;
+    font.setFamilies({"Liberation Mono", "Courier New", "DejaVu Sans Mono"});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
+// The preview paints through its own engine, which records pictures of the pages.
+bool IsPreview(QPainter& painter) {
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture;
+}
+
+class TSheetPainter {
+public:
+    TSheetPainter(const TTovrakJob& job, QPainter& painter, double dotsPerMm)
+        : FJob(job), FPainter(painter), FDotsPerMm(dotsPerMm),
+          FForm(paperforms::PaperForm(OrderKind(job))), FFont(PrintFont()) {
+        FFont.setPointSizeF(100);
+        const QFontMetricsF metrics(FFont, FPainter.device());
+        FAdvanceMmPerPoint = metrics.horizontalAdvance(QChar('W')) / 100.0 / FDotsPerMm;
+        FHeightMmPerPoint = metrics.height() / 100.0 / FDotsPerMm;
+    }
+
+    void ShowPicture(const QImage& picture) { FPicture = picture; }
+
+    // One form of an order at its place on the current sheet.
+    void PaintForm(const QStringList& values, int slot) {
+        const QRectF formMm = FormRectMm(FJob, FForm, slot);
+        if (!FPicture.isNull()) {
+            FPainter.save();
+            FPainter.setOpacity(PictureOpacity);
+            FPainter.drawImage(ToDevice(formMm), FPicture);
+            FPainter.restore();
+        }
+        FPainter.setPen(Qt::black);
+        for (size_t i = 0; i < FJob.Fields.size(); ++i)
+            PaintValue(FJob.Fields[i], formMm, values.value(qsizetype(i)));
+    }
+
+private:
+    void PaintValue(const TJobField& field, const QRectF& formMm, const QString& value) {
+        const paperforms::TBox* box = paperforms::FindBox(FForm.Kind, field.Name);
+        if (!box || value.isEmpty())
+            return;
+        const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
+        FFont.setPointSizeF(
+            FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
+        FPainter.setFont(FFont);
+        FPainter.drawText(ToDevice(boxMm), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          value);
+    }
+
+    QRectF ToDevice(const QRectF& mm) const {
+        return QRectF(mm.left() * FDotsPerMm, mm.top() * FDotsPerMm, mm.width() * FDotsPerMm,
+                      mm.height() * FDotsPerMm);
+    }
+
+    const TTovrakJob& FJob;
+    QPainter& FPainter;
+    double FDotsPerMm;
+    const paperforms::TPaperForm& FForm;
+    QFont FFont;
+    double FAdvanceMmPerPoint = 1;
+    double FHeightMmPerPoint = 1;
+    QImage FPicture;
+};
+
+} // namespace
+
+void SetupPrinter(QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            return QString("Файлът %1 не може да бъде записан.").arg(printer.outputFileName());
+        return QString("Печатът не може да започне на принтера %1.").arg(printer.printerName());
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    TSheetPainter sheets(job, painter, printer.resolution() / 25.4);
+    if (IsPreview(painter))
+        sheets.ShowPicture(paperforms::PaperFormPicture(OrderKind(job)));
+
+    int sheet = 0;
+    for (const TPlacement& place : PlaceForms(int(job.Orders.size()), job.Copies, job.PerSheet)) {
+        if (place.Sheet != sheet) {
+            printer.newPage();
+            sheet = place.Sheet;
+        }
+        sheets.PaintForm(job.Orders[size_t(place.Order)], place.Slot);
+    }
+    painter.end();
+    return QString();
+}
+
+} // namespace tovrak

@@ -1,0 +1,21 @@
+#pragma once
+// Paints the orders of a job onto a printer (a real printer, a PDF file or the print preview),
+// at the places of TovrakLayout.h. Text is Liberation Mono (metric twin of "Courier New"),
+// sized per box so that a value of its full print width fits the box.
+#include <QString>
+
+#include "libs/tovrak/TovrakJob.h"
+
+class QPrinter;
+
+namespace tovrak {
+
+// Prepares a printer for the job: A4 portrait, coordinates from the paper's corner, no margins.
+void SetupPrinter(QPrinter& printer);
+
+// Paints every sheet of the job. The form's picture is drawn faintly behind the orders only when
+// the printer is painting the print preview, never on paper or into a PDF file. Returns an empty
+// string, or the message when painting could not start (a PDF file that cannot be written).
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer);
+
+} // namespace tovrak

@@ -1,0 +1,296 @@
+// The library as the program uses it: loaded with dlopen, called with a job file, unloaded.
+// With TOVRAK_PDF set it writes the sheets to a PDF file, read back here with poppler's
+// pdftotext: every value of every order on the right page, inside its box on the paper form.
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "libs/paperforms/PaperForms.h"
+#include "libs/tovrak/Tovrak.h"
+#include "tests/tovrak/JobFile.h"
+
+namespace tovrak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TFieldSpec;
+
+// A fresh folder for one test, removed afterwards.
+class TTempFolder {
+public:
+    TTempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tovrak-XXXXXX").string();
+        FPath = mkdtemp(pattern.data());
+    }
+    ~TTempFolder() { fs::remove_all(FPath); }
+    std::string File(const std::string& name) const { return (fs::path(FPath) / name).string(); }
+
+private:
+    std::string FPath;
+};
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// Loads the library, prints the job file, unloads the library; returns what it wrote to stderr.
+std::string PrintThroughLibrary(const std::string& jobFile, const std::string& pdfFile) {
+    setenv("TOVRAK_PDF", pdfFile.c_str(), 1);
+    const std::string errFile = pdfFile + ".stderr";
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFd, 2);
+    close(errFd);
+
+    void* library = dlopen(TOVRAK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library) {
+        auto print = reinterpret_cast<TPrintStandartTovrak>(dlsym(library, "PrintStandartTovrak"));
+        if (print)
+            print(jobFile.c_str());
+        dlclose(library);
+    }
+    std::fflush(stderr);
+    dup2(savedErr, 2);
+    close(savedErr);
+    unsetenv("TOVRAK_PDF");
+    EXPECT_NE(library, nullptr) << dlerror();
+
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Pages(const std::string& pdfFile) {
+    std::string text = RunCommand("pdftotext -layout '" + pdfFile + "' -");
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
+        pages.push_back(text.substr(start, ff - start));
+    return pages;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// A value that fills its whole print width and names its order and field: two code letters,
+// then "Ш" (never a code letter) up to the width, so no value is part of another.
+const char* const CodeLetters[] = {"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "К",
+                                   "Л", "М", "Н", "П", "Р", "С", "Т", "У", "Ф", "Я"};
+
+std::string Token(int order, int field, int width) {
+    std::string value =
+        std::string(CodeLetters[order % 20]) + CodeLetters[field % 20] + std::to_string(field / 20);
+    for (int n = 3; n < width; ++n)
+        value += "Ш";
+    return value;
+}
+
+std::vector<std::vector<std::string>> TokenOrders(const std::vector<TFieldSpec>& fields,
+                                                  int orders) {
+    std::vector<std::vector<std::string>> values(static_cast<size_t>(orders));
+    for (int o = 0; o < orders; ++o)
+        for (size_t i = 0; i < fields.size(); ++i)
+            values[size_t(o)].push_back(Token(o, int(i), fields[i].Width));
+    return values;
+}
+
+struct TWord {
+    int Page;
+    double XMin, YMin, XMax, YMax; // points
+    std::string Text;
+};
+
+std::vector<TWord> Words(const std::string& pdfFile) {
+    const std::string html = RunCommand("pdftotext -bbox '" + pdfFile + "' -");
+    static const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<TWord> words;
+    int page = -1;
+    std::istringstream lines(html);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos)
+            ++page;
+        std::smatch m;
+        if (std::regex_search(line, m, word))
+            words.push_back(
+                {page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    }
+    return words;
+}
+
+struct TPdfCase {
+    int Kind, Orders, Copies, PerSheet, Pages;
+    int Left, Top, ScaleX, ScaleY;
+    const char* Reason;
+};
+
+class TovrakPdfTest : public ::testing::TestWithParam<TPdfCase> {};
+
+TEST_P(TovrakPdfTest, EveryValueOnItsPageInsideItsBox) {
+    const TPdfCase c = GetParam();
+    const std::vector<TFieldSpec>& fields =
+        c.Kind == 2 ? test::PlNarFields() : test::TransferFields();
+    const auto orders = TokenOrders(fields, c.Orders);
+    std::vector<std::string> dataLines;
+    for (const auto& values : orders)
+        dataLines.push_back(test::DataLine(fields, values));
+    ASSERT_EQ(dataLines[0].size(), c.Kind == 2 ? 462u : 362u);
+    TTempFolder folder;
+    test::WriteBytes(folder.File("ZOREL.txt"),
+                     test::JobFileBytes(test::HeaderLine(c.Kind, c.Left, c.Top, c.ScaleX, c.ScaleY,
+                                                         c.Copies, c.PerSheet),
+                                        test::LayoutLine(fields), dataLines));
+    const std::string pdf = folder.File("out.pdf");
+    const std::string errors = PrintThroughLibrary(folder.File("ZOREL.txt"), pdf);
+    ASSERT_TRUE(fs::exists(pdf)) << c.Reason << "\n" << errors;
+
+    // Text: each order's values on the pages of its copies, once per copy.
+    const std::vector<std::string> pages = Pages(pdf);
+    ASSERT_EQ(int(pages.size()), c.Pages) << c.Reason;
+    std::map<std::pair<int, int>, int> copiesOnPage; // (page, order) -> copies
+    std::map<std::pair<int, int>, std::vector<int>> slotsOnPage;
+    for (int f = 0; f < c.Orders * c.Copies; ++f) {
+        ++copiesOnPage[{f / c.PerSheet, f / c.Copies}];
+        slotsOnPage[{f / c.PerSheet, f / c.Copies}].push_back(f % c.PerSheet);
+    }
+    for (int p = 0; p < c.Pages; ++p) {
+        for (int o = 0; o < c.Orders; ++o) {
+            const int copies = copiesOnPage[std::make_pair(p, o)];
+            for (const std::string& value : orders[size_t(o)])
+                EXPECT_EQ(Count(pages[size_t(p)], value), copies)
+                    << c.Reason << ": page " << p << " order " << o << " value " << value;
+        }
+    }
+
+    // Geometry: every value lies inside its box, computed here from the mapping of the header
+    // (0.25 mm per picture pixel at 100 %, forms stacked at their scaled height).
+    const auto kind = static_cast<paperforms::TOrderKind>(c.Kind);
+    const double mmPerPt = 25.4 / 72, tolerance = 0.3;
+    const double sx = 0.25 * c.ScaleX / 100, sy = 0.25 * c.ScaleY / 100;
+    const double formHeight = paperforms::PaperForm(kind).Height * sy;
+    std::map<std::string, std::pair<int, int>> byToken; // value -> (order, field)
+    for (int o = 0; o < c.Orders; ++o)
+        for (size_t i = 0; i < fields.size(); ++i)
+            byToken[orders[size_t(o)][i]] = {o, int(i)};
+    int placed = 0;
+    for (const TWord& word : Words(pdf)) {
+        const auto found = byToken.find(word.Text);
+        ASSERT_NE(found, byToken.end()) << "unexpected text " << word.Text;
+        const auto [order, field] = found->second;
+        const QRect box =
+            paperforms::FindBox(kind, QString::fromStdString(fields[size_t(field)].Name))->Rect();
+        bool inside = false;
+        for (int slot : slotsOnPage[{word.Page, order}]) {
+            const double left = c.Left + box.left() * sx,
+                         right = c.Left + (box.left() + box.width()) * sx;
+            const double top = c.Top + slot * formHeight + box.top() * sy;
+            const double bottom = top + box.height() * sy;
+            inside |= word.XMin * mmPerPt >= left - tolerance &&
+                      word.XMax * mmPerPt <= right + tolerance &&
+                      word.YMin * mmPerPt >= top - tolerance &&
+                      word.YMax * mmPerPt <= bottom + tolerance;
+        }
+        EXPECT_TRUE(inside) << c.Reason << ": " << word.Text << " on page " << word.Page << " at "
+                            << word.XMin * mmPerPt << "," << word.YMin * mmPerPt << " - "
+                            << word.XMax * mmPerPt << "," << word.YMax * mmPerPt << " mm";
+        ++placed;
+    }
+    EXPECT_EQ(placed, c.Orders * c.Copies * int(fields.size())) << c.Reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TovrakPdfTest,
+    ::testing::Values(
+        TPdfCase{2, 3, 2, 2, 3, 5, 5, 85, 85, "budget, initial settings: one order per sheet"},
+        TPdfCase{1, 3, 2, 2, 3, 5, 5, 85, 85, "credit transfer, initial settings"},
+        TPdfCase{3, 3, 1, 2, 2, 5, 5, 85, 85, "direct debit, one copy: last sheet half full"},
+        TPdfCase{1, 2, 3, 1, 6, 12, 30, 100, 70, "one form per sheet, own offsets and scales"},
+        TPdfCase{3, 1, 1, 3, 1, 0, 0, 90, 100, "three places, one form"}),
+    [](const auto& info) { return "Row" + std::to_string(info.index); });
+
+TEST(TovrakPdfOrderTest, RealisticBudgetOrderReadsBackWordForWord) {
+    std::vector<std::string> values(test::PlNarFields().size());
+    values[0] = "ОББ АД";
+    values[1] = "Русе";
+    values[2] = "ул. Борисова 5";
+    values[3] = "15 септември 2024";
+    values[4] = "Община Русе";
+    values[5] = "BG80BNBG96611020345678";
+    values[10] = "1234,5";
+    values[11] = "Данък върху недвижимите имоти";
+    values[26] = "150924";
+    TTempFolder folder;
+    test::WriteBytes(folder.File("ZOREL.txt"),
+                     test::JobFileBytes(test::HeaderLine(2, 5, 5, 85, 85, 1, 2),
+                                        test::LayoutLine(test::PlNarFields()),
+                                        {test::DataLine(test::PlNarFields(), values)}));
+    const fs::path oldFolder = fs::current_path();
+    fs::current_path(folder.File(""));
+    const std::string errors = PrintThroughLibrary("ZOREL.txt", folder.File("out.pdf"));
+    fs::current_path(oldFolder);
+    const std::vector<std::string> pages = Pages(folder.File("out.pdf"));
+    ASSERT_EQ(pages.size(), 1u) << errors;
+    for (const std::string& value : values) {
+        if (!value.empty()) {
+            EXPECT_EQ(Count(pages[0], value), 1) << value << "\n" << pages[0];
+        }
+    }
+}
+
+TEST(TovrakPdfFaultTest, FaultyJobGoesToStderrAndWritesNoPdf) {
+    struct {
+        std::string Bytes;
+        const char* MessagePart;
+        const char* Reason;
+    } const cases[] = {
+        {test::JobFileBytes("9;5;5;85;85;2;2;", "F0(1,17);", {std::string(18, ' ')}),
+         "непознат вид", "unknown kind"},
+        {test::JobFileBytes("1;5;5;85;85;2;2;", "F0(1,17);F99(19,3);", {std::string(22, ' ')}),
+         "F99", "field without a box on the form"},
+        {"", "първи ред", "empty file"},
+    };
+    for (const auto& c : cases) {
+        TTempFolder folder;
+        test::WriteBytes(folder.File("ZOREL.txt"), c.Bytes);
+        const std::string errors =
+            PrintThroughLibrary(folder.File("ZOREL.txt"), folder.File("out.pdf"));
+        EXPECT_FALSE(fs::exists(folder.File("out.pdf"))) << c.Reason;
+        EXPECT_NE(errors.find(c.MessagePart), std::string::npos) << c.Reason << ": " << errors;
+        EXPECT_NE(errors.find("ZOREL.txt"), std::string::npos) << c.Reason << ": " << errors;
+    }
+    TTempFolder folder;
+    const std::string errors =
+        PrintThroughLibrary(folder.File("ZOREL.txt"), folder.File("out.pdf"));
+    EXPECT_NE(errors.find("не съществува"), std::string::npos) << "missing file: " << errors;
+}
+
+TEST(TovrakLibraryTest, ExportsOnlyTheEntryPoint) {
+    const std::string symbols =
+        RunCommand(std::string("nm -D --defined-only '") + TOVRAK_LIBRARY + "' | awk '{print $3}'");
+    EXPECT_EQ(symbols, "PrintStandartTovrak\n");
+}
+
+} // namespace
+} // namespace tovrak
