@@ -1,0 +1,36 @@
+#pragma once
+// A shared library loaded for as long as the object lives.
+#include <QString>
+
+class TDynamicLibrary {
+public:
+    TDynamicLibrary() = default;
+    // Loads at once; check IsLoaded() and ErrorText().
+    explicit TDynamicLibrary(const QString& nameOrPath);
+    ~TDynamicLibrary(); // unloads
+    TDynamicLibrary(const TDynamicLibrary&) = delete;
+    TDynamicLibrary& operator=(const TDynamicLibrary&) = delete;
+    TDynamicLibrary(TDynamicLibrary&& other) noexcept;
+    TDynamicLibrary& operator=(TDynamicLibrary&& other) noexcept;
+
+    // Loads a library by file name (found by the usual library search and the executable's run
+    // path) or by path, resolving all symbols now (dlopen, RTLD_NOW). A library already loaded by
+    // this object is unloaded first. False with ErrorText() on failure.
+    bool Load(const QString& nameOrPath);
+    // Unloads the library; nothing when none is loaded. False with ErrorText() on failure.
+    bool Unload();
+    bool IsLoaded() const { return FHandle != nullptr; }
+
+    // The address of an exported symbol, nullptr with ErrorText() when it is missing or when no
+    // library is loaded.
+    void* Symbol(const char* name);
+    // The symbol as a function pointer of type F (e.g. int (*)(const char*)).
+    template <class F> F Function(const char* name) { return reinterpret_cast<F>(Symbol(name)); }
+
+    // The text of the last failure (from dlerror), empty after a success.
+    QString ErrorText() const { return FErrorText; }
+
+private:
+    void* FHandle = nullptr;
+    QString FErrorText;
+};
