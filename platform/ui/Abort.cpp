@@ -1,0 +1,9 @@
+#include "platform/ui/Abort.h"
+
+const char* EAbort::what() const noexcept {
+    return "Operation aborted";
+}
+
+void Abort() {
+    throw EAbort();
+}

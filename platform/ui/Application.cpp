@@ -1,0 +1,60 @@
+#include "platform/ui/Application.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/ui/Abort.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QFont>
+#include <QLocale>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallBulgarianLocale();
+    InstallFontSubstitutions();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    return CallGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+QString ErrorMessageOf(std::exception_ptr error) {
+    if (!error)
+        return QString();
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return QString();
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Неочаквана грешка.");
+    }
+}
+
+void HandleException(std::exception_ptr error) {
+    const QString message = ErrorMessageOf(error);
+    if (!message.isEmpty())
+        MessageDlg(message, mtError, mbOK);
+}
+
+bool CallGuarded(const std::function<bool()>& handler) {
+    try {
+        return handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+void InstallBulgarianLocale() {
+    QLocale locale(QLocale::Bulgarian, QLocale::Bulgaria);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+}
+
+void InstallFontSubstitutions() {
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}

@@ -1,0 +1,209 @@
+#include "platform/ui/Form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TForm::~TForm() {
+    if (FLoop)
+        FLoop->quit();
+}
+
+void TForm::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+}
+
+TWindowState TForm::WindowState() const {
+    if (!isVisible())
+        return FPendingState;
+    const Qt::WindowStates states = windowState();
+    if (states & Qt::WindowMinimized)
+        return wsMinimized;
+    if (states & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    FPendingState = state;
+    if (isVisible())
+        ApplyWindowState();
+}
+
+void TForm::ApplyWindowState() {
+    switch (FPendingState) {
+    case wsNormal:
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        break;
+    case wsMinimized:
+        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        break;
+    case wsMaximized:
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    }
+}
+
+int TForm::Left() const {
+    return WindowState() == wsNormal ? x() : normalGeometry().x();
+}
+int TForm::Top() const {
+    return WindowState() == wsNormal ? y() : normalGeometry().y();
+}
+
+int TForm::Width() const {
+    const QRect normal = normalGeometry();
+    return WindowState() == wsNormal || !normal.isValid() ? width() : normal.width();
+}
+
+int TForm::Height() const {
+    const QRect normal = normalGeometry();
+    return WindowState() == wsNormal || !normal.isValid() ? height() : normal.height();
+}
+
+void TForm::SetLeft(int left) {
+    move(left, y());
+}
+void TForm::SetTop(int top) {
+    move(x(), top);
+}
+void TForm::SetWidth(int width) {
+    resize(width, height());
+}
+void TForm::SetHeight(int height) {
+    resize(width(), height);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    move(left, top);
+    resize(width, height);
+}
+
+void TForm::ApplyPosition() {
+    QRect area;
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter:
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        break;
+    case poMainFormCenter:
+    case poOwnerFormCenter:
+        if (parentWidget())
+            area = parentWidget()->window()->frameGeometry();
+        else if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        break;
+    default:
+        return;
+    }
+    if (!area.isValid())
+        return;
+    const QSize frame = frameGeometry().size();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    ApplyPosition();
+    if (FPendingState != wsNormal)
+        ApplyWindowState();
+    if (OnShow)
+        OnShow();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    if (FModal && FModalResult == mrNone)
+        FModalResult = mrCancel;
+    TCloseAction action = caHide;
+    if (OnClose)
+        OnClose(action);
+    if (action == caNone) {
+        if (FModal)
+            FModalResult = mrNone;
+        event->ignore();
+        return;
+    }
+    if (action == caMinimize && !FModal) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    FPendingState = WindowState();
+    event->accept();
+    if (FLoop)
+        FLoop->quit();
+    if (action == caFree)
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+}
+
+void TForm::SetModalResult(TModalResult result) {
+    FModalResult = result;
+    if (FModal && result != mrNone && isVisible())
+        close();
+}
+
+TModalResult TForm::ShowModal() {
+    FModalResult = mrNone;
+    FModal = true;
+    struct TModalEnd {
+        TForm* Form;
+        ~TModalEnd() { Form->FModal = false; }
+    } modalEnd{this};
+
+    if (TDialogSeam* seam = TDialogSeam::Current()) {
+        show();
+        seam->RunForm(*this);
+        if (isVisible())
+            hide();
+        return FModalResult;
+    }
+
+    const Qt::WindowModality modality = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (FModalResult == mrNone && isVisible()) {
+        QEventLoop loop;
+        FLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        FLoop = nullptr;
+    }
+    if (isVisible())
+        hide();
+    setWindowModality(modality);
+    return FModalResult;
+}
+
+void TForm::RegisterComponent(QObject* component) {
+    if (!component ||
+        std::find(FComponents.begin(), FComponents.end(), component) != FComponents.end())
+        return;
+    FComponents.push_back(component);
+    connect(component, &QObject::destroyed, this, [this](QObject* gone) {
+        FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), gone),
+                          FComponents.end());
+    });
+}
+
+QObject* TForm::FindComponent(const QString& name) const {
+    for (QObject* c : FComponents)
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+TForm* TForm::FormOf(QWidget* widget) {
+    return widget ? qobject_cast<TForm*>(widget->window()) : nullptr;
+}

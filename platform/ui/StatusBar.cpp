@@ -1,0 +1,91 @@
+#include "platform/ui/StatusBar.h"
+
+#include <QPainter>
+#include <QStringList>
+
+void TStatusPanel::SetWidth(int width) {
+    FWidth = qMax(0, width);
+    FBar->PanelChanged();
+}
+
+void TStatusPanel::SetText(const QString& text) {
+    FText = text;
+    FBar->PanelChanged();
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    resize(200, 19);
+}
+
+TStatusPanel* TStatusBar::AddPanel() {
+    FPanels.push_back(std::make_unique<TStatusPanel>(this));
+    PanelChanged();
+    return FPanels.back().get();
+}
+
+TStatusPanel* TStatusBar::Panel(int index) const {
+    return index >= 0 && index < PanelCount() ? FPanels[index].get() : nullptr;
+}
+
+void TStatusBar::ClearPanels() {
+    FPanels.clear();
+    PanelChanged();
+}
+
+void TStatusBar::SetSimplePanel(bool simple) {
+    FSimplePanel = simple;
+    PanelChanged();
+}
+
+void TStatusBar::SetSimpleText(const QString& text) {
+    FSimpleText = text;
+    PanelChanged();
+}
+
+QRect TStatusBar::PanelRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index && i < PanelCount(); ++i)
+        left += FPanels[i]->Width() + 2;
+    const int width =
+        index == PanelCount() - 1 ? qMax(0, this->width() - left) : FPanels[index]->Width();
+    return QRect(left, 2, width, height() - 2);
+}
+
+void TStatusBar::PanelChanged() {
+    QStringList texts;
+    if (FSimplePanel || FPanels.empty())
+        texts << FSimpleText;
+    else
+        for (const auto& p : FPanels)
+            texts << p->Text();
+    setAccessibleName(texts.join(QStringLiteral("; ")));
+    update();
+}
+
+QSize TStatusBar::sizeHint() const {
+    return QSize(200, qMax(19, fontMetrics().height() + 6));
+}
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(palette().color(QPalette::WindowText));
+    const auto drawSunk = [&](const QRect& r, const QString& text) {
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   text);
+    };
+    if (FSimplePanel || FPanels.empty()) {
+        drawSunk(rect().adjusted(0, 2, -1, -1), FSimpleText);
+        return;
+    }
+    for (int i = 0; i < PanelCount(); ++i)
+        drawSunk(PanelRect(i).adjusted(0, 0, -1, -1), FPanels[i]->Text());
+}

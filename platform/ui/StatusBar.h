@@ -1,0 +1,55 @@
+#pragma once
+// A status bar with panels side by side.
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class TStatusBar;
+
+class TStatusPanel {
+public:
+    explicit TStatusPanel(TStatusBar* bar) : FBar(bar) {}
+    int Width() const { return FWidth; }
+    void SetWidth(int width);
+    QString Text() const { return FText; }
+    void SetText(const QString& text);
+
+private:
+    TStatusBar* FBar;
+    int FWidth = 50;
+    QString FText;
+};
+
+// Panels are drawn sunk from the left, each as wide as its Width; the last one reaches the
+// right edge. Without panels (or with SimplePanel) the bar shows SimpleText.
+class TStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    TStatusPanel* AddPanel();
+    int PanelCount() const { return static_cast<int>(FPanels.size()); }
+    TStatusPanel* Panel(int index) const; // nullptr out of range
+    void ClearPanels();
+
+    bool SimplePanel() const { return FSimplePanel; }
+    void SetSimplePanel(bool simple);
+    QString SimpleText() const { return FSimpleText; }
+    void SetSimpleText(const QString& text);
+
+    // The rectangle a panel takes in the bar.
+    QRect PanelRect(int index) const;
+
+    QSize sizeHint() const override;
+
+    // Called by the panels when they change.
+    void PanelChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<std::unique_ptr<TStatusPanel>> FPanels;
+    bool FSimplePanel = false;
+    QString FSimpleText;
+};

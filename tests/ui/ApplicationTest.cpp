@@ -1,0 +1,90 @@
+#include "platform/ui/Application.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/ui/Abort.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QFont>
+#include <QLocale>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+std::exception_ptr Caught(const std::function<void()>& thrower) {
+    try {
+        thrower();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+TEST(ErrorHandler, SwallowsAbortAndShowsOtherMessagesInTheErrorBox) {
+    struct {
+        std::function<void()> Thrower;
+        QString Shown; // empty: no box
+        const char* Reason;
+    } cases[] = {
+        {[] { Abort(); }, "", "the silent abort"},
+        {[] { throw EDatabaseError("Таблицата PlNarData не съществува."); },
+         "Таблицата PlNarData не съществува.", "data-access error by its message"},
+        {[] { throw std::runtime_error("Грешен IBAN"); }, "Грешен IBAN", "std::exception, UTF-8"},
+        {[] { throw 42; }, "Неочаквана грешка.", "not an exception class"},
+    };
+    for (const auto& c : cases) {
+        TDialogSeam seam;
+        HandleException(Caught(c.Thrower));
+        if (c.Shown.isEmpty()) {
+            EXPECT_TRUE(seam.Messages().empty()) << c.Reason;
+            continue;
+        }
+        ASSERT_EQ(seam.Messages().size(), 1u) << c.Reason;
+        EXPECT_EQ(seam.Messages()[0].Text, c.Shown) << c.Reason;
+        EXPECT_EQ(seam.Messages()[0].Type, mtError) << c.Reason;
+        EXPECT_EQ(seam.Messages()[0].Buttons, TMsgDlgButtons(mbOK)) << c.Reason;
+    }
+}
+
+// An event handler that throws, delivered the way TApplication::notify delivers it.
+class TThrowingWidget : public QWidget {
+public:
+    std::function<void()> Thrower;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            Thrower();
+        return QWidget::event(e);
+    }
+};
+
+TEST(ErrorHandler, EventHandlerExceptionEndsInTheBoxAndTheLoopGoesOn) {
+    TThrowingWidget widget;
+    TDialogSeam seam;
+    widget.Thrower = [] { throw EDatabaseError("Полето F24 е твърде дълго."); };
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(CallGuarded([&] { return QCoreApplication::sendEvent(&widget, &event); }));
+    widget.Thrower = [] { Abort(); };
+    EXPECT_FALSE(CallGuarded([&] { return QCoreApplication::sendEvent(&widget, &event); }));
+    widget.Thrower = [] {};
+    EXPECT_TRUE(CallGuarded([&] { return QCoreApplication::sendEvent(&widget, &event); }));
+    ASSERT_EQ(seam.Messages().size(), 1u);
+    EXPECT_EQ(seam.Messages()[0].Text, "Полето F24 е твърде дълго.");
+}
+
+TEST(StartUp, BulgarianLocaleWithoutGroupSeparatorAndFontSubstitutions) {
+    InstallBulgarianLocale();
+    InstallFontSubstitutions();
+    const QLocale locale;
+    EXPECT_EQ(locale.language(), QLocale::Bulgarian);
+    EXPECT_EQ(locale.toString(1234567), "1234567");
+    EXPECT_EQ(locale.toString(1234.5, 'f', 2), "1234,50");
+    EXPECT_EQ(locale.monthName(1), "януари");
+    EXPECT_EQ(QFont::substitute("Courier New").toLower(), "liberation mono");
+    EXPECT_EQ(QFont::substitute("MS Sans Serif").toLower(), "liberation sans");
+    EXPECT_EQ(QFont::substitute("Arial").toLower(), "liberation sans");
+}
+
+} // namespace

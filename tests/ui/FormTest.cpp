@@ -1,0 +1,146 @@
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A small modal form: one edit box and an OK button that sets the modal result.
+class TEditForm : public TForm {
+public:
+    TEditForm() {
+        SetName("EditForm");
+        Edit1 = new QLineEdit(this);
+        Edit1->setObjectName("Edit1");
+        Ok = new QPushButton("Запис", this);
+        Ok->move(0, 30);
+        RegisterComponent(Edit1);
+        RegisterComponent(Ok);
+        connect(Ok, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    }
+    QString ClassName() const override { return "TEditForm"; }
+    QLineEdit* Edit1;
+    QPushButton* Ok;
+};
+
+TEST(FormModal, SeamDrivesTheRealWidgetsAndReturnsTheResult) {
+    TDialogSeam seam;
+    TEditForm form;
+    int shows = 0, closes = 0;
+    form.OnShow = [&] { ++shows; };
+    form.OnClose = [&](TCloseAction&) { ++closes; };
+    QString typed;
+    seam.AnswerForm([&](TForm& f) {
+        EXPECT_TRUE(f.isVisible());
+        auto& edit = static_cast<TEditForm&>(f);
+        zorel::test::TypeText(edit.Edit1, "Иван Петров");
+        typed = edit.Edit1->text();
+        QTest::mouseClick(edit.Ok, Qt::LeftButton);
+        return mrNone;
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(typed, "Иван Петров");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(seam.Forms(), std::vector<QString>{"TEditForm"});
+}
+
+TEST(FormModal, ResultsByPath) {
+    struct {
+        std::function<TModalResult(TForm&)> Answer; // null: none queued
+        TModalResult Expected;
+        const char* Reason;
+    } cases[] = {
+        {nullptr, mrCancel, "no answer queued: closed as by the title bar"},
+        {[](TForm&) { return mrNone; }, mrCancel, "answer leaves no result"},
+        {[](TForm&) { return mrYes; }, mrYes, "answer returns a result"},
+        {[](TForm& f) {
+             f.close();
+             return mrNone;
+         },
+         mrCancel, "closed by the title bar"},
+    };
+    for (const auto& c : cases) {
+        TDialogSeam seam;
+        TEditForm form;
+        if (c.Answer)
+            seam.AnswerForm(c.Answer);
+        EXPECT_EQ(form.ShowModal(), c.Expected) << c.Reason;
+        EXPECT_FALSE(form.isVisible()) << c.Reason;
+        EXPECT_FALSE(form.IsModal()) << c.Reason;
+    }
+}
+
+TEST(FormModal, RealModalLoopEndsWhenModalResultIsSet) {
+    TEditForm form;
+    QTimer::singleShot(0, &form, [&] { form.Ok->click(); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(FormModal, OnCloseWithCaNoneKeepsTheFormOpen) {
+    TEditForm form;
+    int refusals = 1;
+    form.OnClose = [&](TCloseAction& action) {
+        if (refusals-- > 0)
+            action = caNone;
+    };
+    QTimer::singleShot(0, &form, [&] {
+        form.SetModalResult(mrOk); // refused: stays open
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        form.close(); // title bar
+    });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+TEST(Form, IdentityGeometryAndComponents) {
+    TEditForm form;
+    form.SetTag(3);
+    EXPECT_EQ(form.ClassName() + "@" + QString::number(form.Tag()), "TEditForm@3");
+    form.SetBounds(10, 20, 300, 200);
+    form.show();
+    EXPECT_EQ(form.Width(), 300);
+    EXPECT_EQ(form.Height(), 200);
+    EXPECT_EQ(form.Left(), 10);
+    EXPECT_EQ(form.Top(), 20);
+    EXPECT_EQ(form.WindowState(), wsNormal);
+    form.SetWindowState(wsMaximized);
+    EXPECT_EQ(form.WindowState(), wsMaximized);
+    EXPECT_EQ(form.Width(), 300) << "normal size while maximised";
+
+    ASSERT_EQ(form.ComponentCount(), 2);
+    EXPECT_EQ(form.Components()[0], form.Edit1);
+    EXPECT_EQ(form.Components()[1], form.Ok);
+    EXPECT_EQ(form.FindComponent("edit1"), form.Edit1);
+    form.RegisterComponent(form.Edit1);
+    EXPECT_EQ(form.ComponentCount(), 2) << "registered once";
+    delete form.Ok;
+    EXPECT_EQ(form.ComponentCount(), 1) << "a destroyed component leaves the list";
+    EXPECT_EQ(TForm::FormOf(form.Edit1), &form);
+}
+
+TEST(Form, OnShowOnEveryShowAndScreenCentre) {
+    TEditForm form;
+    int shows = 0;
+    form.OnShow = [&] { ++shows; };
+    form.SetPosition(poScreenCenter);
+    form.resize(200, 100);
+    form.show();
+    form.hide();
+    form.show();
+    EXPECT_EQ(shows, 2);
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_NEAR(form.frameGeometry().center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(form.frameGeometry().center().y(), screen.center().y(), 2);
+}
+
+} // namespace

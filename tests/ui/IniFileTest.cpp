@@ -1,0 +1,80 @@
+#include "platform/ui/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(IniFile, WritesKeysLiterallyAndKeepsOtherLinesInOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ZOREL_SF.ini");
+    WriteAll(path,
+             "; settings\r\n[0]\r\nTFoo@1Width=10\r\nback\\slash=C:\\x\r\n\r\n[1]\r\nA=1\r\n");
+    {
+        TIniFile ini(path);
+        ini.WriteInteger("0", "TMain@0Width", 781);
+        ini.WriteInteger("0", "TMain@0Height", 627);
+        ini.WriteString("2", "TMain@0State", "0");
+    }
+    EXPECT_EQ(ReadAll(path), "; settings\r\n[0]\r\nTFoo@1Width=10\r\nback\\slash=C:\\x\r\n"
+                             "TMain@0Width=781\r\nTMain@0Height=627\r\n\r\n[1]\r\nA=1\r\n"
+                             "[2]\r\nTMain@0State=0\r\n");
+
+    TIniFile reread(path);
+    EXPECT_EQ(reread.ReadInteger("0", "TMain@0Width", 0), 781);
+    EXPECT_EQ(reread.ReadInteger("0", "tmain@0width", 0), 781) << "keys compare without case";
+    EXPECT_EQ(reread.ReadString("0", "back\\slash", ""), "C:\\x") << "no unescaping";
+    EXPECT_EQ(reread.ReadSection("0"),
+              QStringList({"TFoo@1Width", "back\\slash", "TMain@0Width", "TMain@0Height"}));
+}
+
+TEST(IniFile, ReadsDefaultsAndReplacesValuesInPlace) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/folder/FormPos.ini");
+    TIniFile ini(path);
+    struct {
+        QString Section, Key;
+        int Expected;
+        const char* Reason;
+    } reads[] = {
+        {"0", "TMain@0Left", -5, "missing file"},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(ini.ReadInteger(r.Section, r.Key, -5), r.Expected) << r.Reason;
+    EXPECT_FALSE(ini.SectionExists("0"));
+
+    ini.WriteInteger("0", "TMain@0Left", 10);
+    ini.WriteString("0", "Text", "abc");
+    ini.WriteInteger("0", "TMain@0Left", 20);
+    EXPECT_TRUE(ini.SectionExists("0"));
+    EXPECT_EQ(ReadAll(path), "[0]\nTMain@0Left=20\nText=abc\n") << "folder made, value replaced";
+    EXPECT_EQ(ini.ReadInteger("0", "Text", 7), 7) << "not an integer gives the default";
+
+    ini.DeleteKey("0", "TMain@0Left");
+    ini.DeleteKey("0", "Missing");
+    EXPECT_EQ(ReadAll(path), "[0]\nText=abc\n");
+    EXPECT_FALSE(TIniFile(path).ValueExists("0", "TMain@0Left"));
+    EXPECT_EQ(TIniFile(path).ReadString("0", "Text", ""), "abc");
+}
+
+TEST(IniFile, UnwritableFileThrows) {
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("plain"), "x");
+    TIniFile ini(dir.filePath("plain/inside.ini"));
+    EXPECT_THROW(ini.WriteInteger("0", "A", 1), std::runtime_error);
+}
+
+} // namespace
