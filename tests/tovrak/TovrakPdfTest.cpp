@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TovrakPdfOrderTest, RealisticBudgetOrderReadsBackWordForWord) {
     std::vector<std::string> values(test::PlNarFields().size());
     values[0] = "ОББ АД";
-    values[1] = "Русе";
+    values[1] = "клон Център";
     values[2] = "ул. Борисова 5";
     values[3] = "15 септември 2024";
     values[4] = "Община Русе";
