@@ -1,0 +1,145 @@
+#include "app/OrderTables.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+namespace {
+
+using enum TFieldType;
+
+constexpr TOrderField PlNarFields[] = {
+    {"ID", ftAutoInc, 0, "ID", "", 0},
+    {"f0", ftString, 17, "До", "", 17},
+    {"f1", ftString, 17, "Клон", "", 17},
+    {"f2", ftString, 17, "Адрес", "", 17},
+    {"f3", ftDate, 0, "Дата", "dd MMMM yyyy", 17},
+    {"f4", ftString, 26, "Получател", "", 26},
+    {"f5", ftString, 22, "IBAN получател", "", 22},
+    {"f6", ftString, 8, "BIC получател", "", 8},
+    {"f7", ftString, 30, "Банка получател", "", 30},
+    {"f8", ftString, 8, "Вид плащане", "", 8},
+    {"f9", ftString, 3, "Вид валута", "", 3},
+    {"f10", ftFloat, 0, "Сума", "0.00", 12},
+    {"f11", ftString, 35, "Основание за плащане", "", 35},
+    {"f12", ftString, 35, "Още пояснения", "", 35},
+    {"f13", ftString, 18, "Вид и номер на документа", "", 18},
+    {"f14", ftDate, 0, "Дата на документа", "ddmmyyyy", 8},
+    {"f15", ftDate, 0, "Период от", "ddmmyyyy", 8},
+    {"f16", ftDate, 0, "Период до", "ddmmyyyy", 8},
+    {"f17", ftString, 26, "Задължено лице", "", 26},
+    {"f18", ftString, 13, "Булстат", "", 13},
+    {"f19", ftString, 10, "ЕГН задълж.лице", "", 10},
+    {"f20", ftString, 10, "ЛНЧ задълж. лице", "", 10},
+    {"f21", ftString, 26, "Наредител", "", 26},
+    {"f22", ftString, 22, "IBAN наредител", "", 22},
+    {"f23", ftString, 8, "BIC наредител", "", 8},
+    {"f24", ftString, 15, "Платежна система", "", 15},
+    {"f25", ftString, 3, "Такси", "", 3},
+    {"f26", ftDate, 0, "Дата на изпълнение", "ddmmyy", 6},
+    {"f27", ftString, 6, "Вид плащане", "", 6},
+};
+
+constexpr TOrderField KrPrevFields[] = {
+    {"ID", ftAutoInc, 0, "ID", "", 0},
+    {"F0", ftString, 17, "До", "", 17},
+    {"F1", ftString, 17, "Клон", "", 17},
+    {"F2", ftString, 17, "Адрес", "", 17},
+    {"F3", ftDate, 0, "Дата", "dd MMMM yyyy", 17},
+    {"F4", ftString, 35, "Получател", "", 35},
+    {"F5", ftString, 22, "IBAN получател", "", 22},
+    {"F6", ftString, 8, "BIC получател", "", 8},
+    {"F7", ftString, 35, "Банка получател", "", 35},
+    {"F8", ftString, 3, "Вид валута", "", 3},
+    {"F9", ftFloat, 0, "Сума", "0.00", 12},
+    {"F10", ftString, 35, "Основание за превод", "", 35},
+    {"F11", ftString, 35, "Още пояснения", "", 35},
+    {"F12", ftString, 35, "Наредител", "", 35},
+    {"F13", ftString, 22, "IBAN наредител", "", 22},
+    {"F14", ftString, 8, "BIC наредител", "", 8},
+    {"F15", ftString, 17, "Платежна система", "", 17},
+    {"F16", ftString, 3, "Такси", "", 3},
+    {"F17", ftDate, 0, "Дата на изпълнение", "ddmmyy", 6},
+};
+
+// The direct debit: the credit transfer's fields with the two parties swapped.
+constexpr TOrderField DirDebFields[] = {
+    {"ID", ftAutoInc, 0, "ID", "", 0},
+    {"F0", ftString, 17, "До", "", 17},
+    {"F1", ftString, 17, "Клон", "", 17},
+    {"F2", ftString, 17, "Адрес", "", 17},
+    {"F3", ftDate, 0, "Дата", "dd MMMM yyyy", 17},
+    {"F4", ftString, 35, "Платец", "", 35},
+    {"F5", ftString, 22, "IBAN платец", "", 22},
+    {"F6", ftString, 8, "BIC платец", "", 8},
+    {"F7", ftString, 35, "Банка платец", "", 35},
+    {"F8", ftString, 3, "Вид валута", "", 3},
+    {"F9", ftFloat, 0, "Сума", "0.00", 12},
+    {"F10", ftString, 35, "Основание за превод", "", 35},
+    {"F11", ftString, 35, "Още пояснения", "", 35},
+    {"F12", ftString, 35, "Получател", "", 35},
+    {"F13", ftString, 22, "IBAN получател", "", 22},
+    {"F14", ftString, 8, "BIC получател", "", 8},
+    {"F15", ftString, 17, "Платежна система", "", 17},
+    {"F16", ftString, 3, "Такси", "", 3},
+    {"F17", ftDate, 0, "Дата на изпълнение", "ddmmyy", 6},
+};
+
+} // namespace
+
+std::span<const TOrderField> OrderFields(TOrderKind kind)
+{
+    switch (kind) {
+    case TOrderKind::PlNarData:
+        return PlNarFields;
+    case TOrderKind::KrPrevData:
+        return KrPrevFields;
+    case TOrderKind::DirDebData:
+        break;
+    }
+    return DirDebFields;
+}
+
+const char* OrderTableName(TOrderKind kind)
+{
+    switch (kind) {
+    case TOrderKind::PlNarData:
+        return "PlNarData";
+    case TOrderKind::KrPrevData:
+        return "KrPrevData";
+    case TOrderKind::DirDebData:
+        break;
+    }
+    return "DirDebData";
+}
+
+void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly)
+{
+    for (const TOrderField& def : OrderFields(kind)) {
+        TField* field = dataSet.AddField(QString::fromLatin1(def.Name), def.DataType, def.Size);
+        field->SetDisplayLabel(QString::fromUtf8(def.DisplayLabel));
+        field->SetDisplayFormat(QString::fromUtf8(def.DisplayFormat));
+        field->SetTag(def.PrintWidth);
+        if (def.DataType == ftAutoInc) {
+            field->SetVisible(false);
+            field->SetReadOnly(idReadOnly);
+        }
+    }
+}
+
+void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database)
+{
+    table.Database = database;
+    table.TableName = QString::fromLatin1(OrderTableName(kind));
+    table.FieldDefs.clear();
+    for (const TOrderField& def : OrderFields(kind))
+        table.FieldDefs.push_back(TFieldDef{QString::fromLatin1(def.Name).toUpper(), def.DataType, def.Size});
+    table.IndexDefs = {TIndexDef{"Index1", "ID", true, true}};
+    DeclareOrderFields(table, kind, true);
+}
+
+void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database)
+{
+    query.Database = database;
+    query.SQL = QStringList{QStringLiteral("select * from ") + OrderTableName(kind), QString(), QString()};
+    DeclareOrderFields(query, kind, true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The three order tables: their fields with labels, display formats and print widths, the
+// list queries and the edit tables built from them.
+#include <span>
+
+#include "platform/db/FieldType.h"
+
+class TDataSet;
+class TTable;
+class TQuery;
+class TDatabase;
+
+struct TOrderField {
+    const char* Name; // as the datasets spell it; the table definition uses upper case
+    TFieldType DataType;
+    int Size;
+    const char* DisplayLabel;
+    const char* DisplayFormat;
+    int PrintWidth; // the field's Tag: its characters in the print job file
+};
+
+enum class TOrderKind { PlNarData, KrPrevData, DirDebData };
+
+std::span<const TOrderField> OrderFields(TOrderKind kind);
+const char* OrderTableName(TOrderKind kind);
+
+// Declares the persistent fields of a list query or an edit table, ID first and hidden.
+void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly);
+// The edit table: its name, stored field definitions (upper-case names) and the index on ID.
+void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database);
+// The list query: "select * from <table>", an empty where line and an empty sort line.
+void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database);
