@@ -1,6 +1,6 @@
 #include "tests/support/TestSupport.h"
 
-#include <QLocale>
+#include "platform/ui/Application.h"
 #include <QTest>
 #include <QWidget>
 
@@ -8,9 +8,8 @@ namespace zorel::test {
 
 void PrepareApplication()
 {
-    QLocale locale(QLocale::Bulgarian, QLocale::Bulgaria);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QLocale::setDefault(locale);
+    InstallBulgarianLocale();
+    InstallFontSubstitutions();
 }
 
 void TypeText(QWidget* widget, const QString& text)
