@@ -166,6 +166,10 @@ TEST_P(TovrakPdfTest, EveryValueOnItsPageInsideItsBox) {
     const std::string errors = PrintThroughLibrary(folder.File("ZOREL.txt"), pdf);
     ASSERT_TRUE(fs::exists(pdf)) << c.Reason << "\n" << errors;
 
+    // The form's picture belongs to the preview only.
+    const std::string images = RunCommand("pdfimages -list '" + pdf + "' | tail -n +3");
+    EXPECT_EQ(images, "") << c.Reason << ": the PDF holds images";
+
     // Text: each order's values on the pages of its copies, once per copy.
     const std::vector<std::string> pages = Pages(pdf);
     ASSERT_EQ(int(pages.size()), c.Pages) << c.Reason;
