@@ -738,7 +738,8 @@ std::size_t TDataSet::MemoryUsage() const {
 void TDataSet::EnableControls() {
     if (FDisableCount == 0)
         return;
-    if (--FDisableCount == 0 && FEventPending) {
+    // The last enable always tells of one data change: controls resynchronise from here.
+    if (--FDisableCount == 0) {
         FEventPending = false;
         if (FStatePending) {
             FStatePending = false;

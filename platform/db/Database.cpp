@@ -136,6 +136,12 @@ void TDatabase::Rollback() {
     if (FTransactionDepth == 0 || !FDb)
         return;
     --FTransactionDepth;
+    if (FTransactionDepth == 0) {
+        // The outermost level ends the transaction without writing anything to the file.
+        if (!sqlite3_get_autocommit(FDb))
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
     const QByteArray name = "zorel" + QByteArray::number(FTransactionDepth);
     sqlite3_exec(FDb, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(FDb, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
