@@ -13,6 +13,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include "libs/paperforms/PaperForms.h"
 #include "libs/tovrak/Tovrak.h"
 #include "tests/tovrak/JobFile.h"
@@ -288,6 +290,23 @@ TEST(TovrakPdfFaultTest, FaultyJobGoesToStderrAndWritesNoPdf) {
     const std::string errors =
         PrintThroughLibrary(folder.File("ZOREL.txt"), folder.File("out.pdf"));
     EXPECT_NE(errors.find("не съществува"), std::string::npos) << "missing file: " << errors;
+}
+
+TEST(TovrakHostTest, HostWithoutGuiApplicationGetsAMessageAndNoPdf) {
+    TTempFolder folder;
+    test::WriteBytes(folder.File("ZOREL.txt"),
+                     test::JobFileBytes("1;5;5;85;85;1;1;", "F0(1,17);",
+                                        {test::DataLine({{"F0", 17}}, {"ОББ АД"})}));
+    std::string errors;
+    {
+        static int argc = 1;
+        static char name[] = "host";
+        static char* argv[] = {name, nullptr};
+        QCoreApplication host(argc, argv);
+        errors = PrintThroughLibrary(folder.File("ZOREL.txt"), folder.File("out.pdf"));
+    }
+    EXPECT_FALSE(fs::exists(folder.File("out.pdf")));
+    EXPECT_NE(errors.find("графично приложение"), std::string::npos) << errors;
 }
 
 TEST(TovrakLibraryTest, ExportsOnlyTheEntryPoint) {
