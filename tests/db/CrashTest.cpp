@@ -29,25 +29,29 @@ TEST_F(CrashTest, EveryPostedRowSurvivesAKill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            TDatabase db("ZOREL");
-            db.SetPath(Folder());
-            TTable t;
-            t.Database = &db;
-            t.TableName = "Orders";
-            t.Open();
-            for (int i = 1; i <= c.Rows; ++i) {
-                t.Append();
-                t.FieldByName("F0")->SetAsString(QStringLiteral("Получател %1").arg(i));
-                t.FieldByName("N")->SetAsInteger(base + i);
-                t.FieldByName("F10")->SetAsFloat(i + 0.01);
-                t.Post();
+            try {
+                TDatabase db("ZOREL");
+                db.SetPath(Folder());
+                TTable t;
+                t.Database = &db;
+                t.TableName = "Orders";
+                t.Open();
+                for (int i = 1; i <= c.Rows; ++i) {
+                    t.Append();
+                    t.FieldByName("F0")->SetAsString(QStringLiteral("Получател %1").arg(i));
+                    t.FieldByName("N")->SetAsInteger(base + i);
+                    t.FieldByName("F10")->SetAsFloat(i + 0.01);
+                    t.Post();
+                }
+                if (c.EditLast) {
+                    t.Edit();
+                    t.FieldByName("F0")->SetAsString("поправен");
+                    t.Post();
+                }
+                raise(SIGKILL); // right after the last Post returned: no destructor, no close
+            } catch (...) {
+                _exit(2); // never back into the test runner
             }
-            if (c.EditLast) {
-                t.Edit();
-                t.FieldByName("F0")->SetAsString("поправен");
-                t.Post();
-            }
-            raise(SIGKILL); // right after the last Post returned: no destructor, no close
             _exit(3);
         }
         int status = 0;
