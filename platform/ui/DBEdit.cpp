@@ -77,6 +77,8 @@ void TDBEdit::Bind() {
 }
 
 void TDBEdit::Reload() {
+    if (FStarting)
+        return; // the dataset announcing the edit this box started
     const TField* field = FLink->Active() ? Field() : nullptr;
     setText(field ? field->Text() : QString());
     setModified(false);
@@ -94,8 +96,14 @@ bool TDBEdit::StartEdit() {
     TDataSet* dataSet = FLink->DataSet();
     if (!Field() || isReadOnly() || !dataSet->Active())
         return false;
-    if (dataSet->State() == TDataSetState::dsBrowse)
+    if (dataSet->State() == TDataSetState::dsBrowse) {
+        FStarting = true;
+        struct TReset {
+            bool& Flag;
+            ~TReset() { Flag = false; }
+        } reset{FStarting};
         dataSet->Edit(); // a read-only dataset refuses here
+    }
     return true;
 }
 

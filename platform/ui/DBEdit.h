@@ -47,4 +47,5 @@ private:
     bool StartEdit(); // puts the dataset into edit state; false when there is nothing to edit
     std::unique_ptr<TDBEditLink> FLink;
     QString FDataField;
+    bool FStarting = false;
 };

@@ -694,10 +694,12 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     bool handled = false;
     Unaborted([&] {
+        const bool virtualKey = key != 0; // 0: a key of no virtual code (a Cyrillic letter)
         KeyDown(key, shift);
-        handled = key == 0;
-        if (key != 0 && !text.isEmpty() && text[0].isPrint() && !(shift & ssCtrl) &&
-            !(shift & ssAlt)) {
+        handled = virtualKey && key == 0;
+        if (virtualKey && key == 0)
+            return;
+        if (!text.isEmpty() && text[0].isPrint() && !(shift & ssCtrl) && !(shift & ssAlt)) {
             QChar c = text[0];
             KeyPress(c);
             handled = true;
