@@ -1,0 +1,169 @@
+#include "app/PaperFormEdit.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+const QColor kBoxColor(192, 220, 192);
+const QColor kBoxFontColor(255, 0, 0);
+constexpr int kHeaderBoxes = 4; // f0 to f3 take the smaller font
+constexpr int kHeaderPixelSize = 16;
+constexpr int kBoxPixelSize = 19;
+
+QFont BoxFont(int pixelSize) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// "Запис": a tick, then the same greyed for the disabled button.
+QPixmap SaveGlyph() {
+    QPixmap glyph(32, 16);
+    glyph.fill(Qt::magenta);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygon tick({QPoint(3, 8), QPoint(6, 12), QPoint(13, 3)});
+    p.setPen(QPen(QColor(0, 128, 0), 2.5));
+    p.drawPolyline(tick);
+    p.setPen(QPen(QColor(128, 128, 128), 2.5));
+    p.drawPolyline(tick.translated(16, 0));
+    p.end();
+    return glyph;
+}
+
+// "Отказ": a cross.
+QPixmap CancelGlyph() {
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::magenta);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(192, 0, 0), 2.5));
+    p.drawLine(4, 4, 12, 12);
+    p.drawLine(12, 4, 4, 12);
+    p.end();
+    return glyph;
+}
+
+} // namespace
+
+TPaperFormEdit::TPaperFormEdit(paperforms::TOrderKind kind, TDataSource* source, QWidget* parent)
+    : TForm(parent), FKind(kind) {
+    const paperforms::TPaperForm& form = paperforms::PaperForm(kind);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetPosition(poScreenCenter);
+    setFixedSize(form.Width, form.Height);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, form.Width, form.Height);
+    Image1->setPixmap(QPixmap::fromImage(paperforms::PaperFormPicture(kind)));
+    RegisterComponent(Image1);
+
+    CreateBoxes(source);
+    CreateButtons();
+}
+
+void TPaperFormEdit::CreateBoxes(TDataSource* source) {
+    const auto boxes = paperforms::PaperForm(FKind).Boxes;
+    TDataSet* dataSet = source ? source->DataSet() : nullptr;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const paperforms::TBox& box = boxes[i];
+        auto* edit = new TDBEdit(this);
+        const QString name = QStringLiteral("DBEdit%1").arg(i + 1);
+        edit->Name = name;
+        edit->setObjectName(name);
+        edit->SetBorder(false);
+        edit->SetColor(kBoxColor);
+        edit->SetFontColor(kBoxFontColor);
+        edit->setGeometry(box.Rect());
+        const QString fieldName = QString::fromLatin1(box.Field);
+        const TField* field = dataSet ? dataSet->FindField(fieldName) : nullptr;
+        const int nominal = i < kHeaderBoxes ? kHeaderPixelSize : kBoxPixelSize;
+        edit->setFont(
+            BoxFont(field ? FittingPixelSize(nominal, WidestText(*field), box.Width) : nominal));
+        edit->SetDataSource(source);
+        edit->SetDataField(fieldName);
+        if (!FDBEdits.empty())
+            setTabOrder(FDBEdits.back(), edit);
+        FDBEdits.push_back(edit);
+        RegisterComponent(edit);
+    }
+}
+
+void TPaperFormEdit::CreateButtons() {
+    const QColor face = palette().color(QPalette::Midlight); // the 3D light face
+    const auto make = [&](const char* name, int top, const QString& caption) {
+        auto* button = new TFlatBtn(this);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(316, top, 75, 25);
+        button->SetColor(face);
+        button->SetBtnCaption(caption);
+        RegisterComponent(button);
+        return button;
+    };
+    FlatBtn1 = make("FlatBtn1", 8, QStringLiteral("Запис"));
+    FlatBtn1->SetGlyph(SaveGlyph());
+    FlatBtn1->SetNumGlyphs(2);
+    FlatBtn1->OnClick = [this](QObject* sender) { FlatBtn1Click(sender); };
+    FlatBtn2 = make("FlatBtn2", 36, QStringLiteral("Отказ"));
+    FlatBtn2->SetGlyph(CancelGlyph());
+    FlatBtn2->OnClick = [this](QObject* sender) { FlatBtn2Click(sender); };
+}
+
+TDBEdit* TPaperFormEdit::DBEdit(int number) const {
+    return number >= 1 && number <= int(FDBEdits.size()) ? FDBEdits[std::size_t(number - 1)]
+                                                         : nullptr;
+}
+
+void TPaperFormEdit::FlatBtn1Click(QObject*) {
+    // The flat button took the focus first, so the box being typed in has written its text. A
+    // box whose text was refused then still holds it, modified, and has shown the refusal; the
+    // box that has the focus now (when the click came without a focus change) writes here.
+    for (TDBEdit* edit : FDBEdits) {
+        if (!edit->isModified())
+            continue;
+        if (edit->hasFocus()) {
+            try {
+                edit->UpdateRecord();
+                continue;
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
+        }
+        edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    SetModalResult(mrOk);
+}
+
+void TPaperFormEdit::FlatBtn2Click(QObject*) {
+    SetModalResult(mrCancel);
+}
+
+int TPaperFormEdit::FittingPixelSize(int nominal, const QString& widest, int boxWidth) {
+    for (int size = nominal; size > 1; --size)
+        if (QFontMetrics(BoxFont(size)).horizontalAdvance(widest) + 2 * TextMargin <= boxWidth)
+            return size;
+    return 1;
+}
+
+QString TPaperFormEdit::WidestText(const TField& field) {
+    switch (field.DataType()) {
+    case TFieldType::ftString:
+        return QString(field.Size(), QChar(0x0416)); // Ж; the font is monospaced
+    case TFieldType::ftDate:
+        return QStringLiteral("30.09.2024"); // the box writes dates as dd.MM.yyyy
+    case TFieldType::ftFloat:
+        return QString(field.Tag() > 0 ? field.Tag() : 12, QLatin1Char('9'));
+    default:
+        return QString(field.DisplayWidth(), QLatin1Char('9'));
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// An edit form that shows the picture of a bank's paper form with a borderless data-aware box
+// over every box of it, so that what is typed stands where it will be printed; "Запис" and
+// "Отказ" close it with OK and Cancel. TPanelEdit, TPanelEditKrPrev and TPanelEditDirDeb are
+// this form for their order kind.
+#include <QLabel>
+#include <vector>
+
+#include "components/controls/FlatBtn.h"
+#include "libs/paperforms/PaperForms.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/Form.h"
+
+class TDataSource;
+class TField;
+
+class TPaperFormEdit : public TForm {
+    Q_OBJECT
+public:
+    // Dialog border, centred on the screen, client area fixed to the picture's size. The boxes
+    // are bound to Source's dataset, box "fN" to the field of that name (case ignored).
+    TPaperFormEdit(paperforms::TOrderKind kind, TDataSource* source, QWidget* parent = nullptr);
+
+    paperforms::TOrderKind Kind() const { return FKind; }
+
+    // The picture of the paper form, filling the client area.
+    QLabel* Image1;
+    // DBEdit1 upwards, in field order (which is also the Tab order).
+    const std::vector<TDBEdit*>& DBEdits() const { return FDBEdits; }
+    // DBEdit1 is number 1; nullptr out of range.
+    TDBEdit* DBEdit(int number) const;
+    // "Запис" (top 8) and "Отказ" (top 36), both at left 316, 75 x 25.
+    TFlatBtn* FlatBtn1;
+    TFlatBtn* FlatBtn2;
+
+    // Closes the form with mrOk, unless a box still holds text its field refused: the form then
+    // stays open with the focus in that box.
+    void FlatBtn1Click(QObject* Sender);
+    // Closes the form with mrCancel.
+    void FlatBtn2Click(QObject* Sender);
+
+    // The font's pixel size a box of the given width gets: Nominal, or the largest below it at
+    // which Widest shows whole in the box (the box's text margins included).
+    static int FittingPixelSize(int nominal, const QString& widest, int boxWidth);
+    // The longest text a box shows for a field: Size characters for a string, a date as the box
+    // writes it, an amount with its print width.
+    static QString WidestText(const TField& field);
+    // Pixels a frameless line edit keeps free on each side of its text.
+    static constexpr int TextMargin = 2;
+
+private:
+    void CreateBoxes(TDataSource* source);
+    void CreateButtons();
+
+    paperforms::TOrderKind FKind;
+    std::vector<TDBEdit*> FDBEdits;
+};
