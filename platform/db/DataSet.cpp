@@ -521,17 +521,27 @@ void TDataSet::Post() {
         if (FInsertPos < ViewCount())
             base = BaseIndex(FInsertPos);
         const std::uint32_t serial = stored->Serial();
+        const bool atEnd = base == int(FRows.size());
         FRows.insert(FRows.begin() + base, std::move(stored));
+        bool passes = true;
         if (FFiltered) {
-            for (int& b : FView)
-                if (b >= base)
-                    ++b;
-            const auto at = std::lower_bound(FView.begin(), FView.end(), base);
-            const bool passes = Accepts(FRows[std::size_t(base)].get());
+            if (!atEnd)
+                for (int& b : FView)
+                    if (b >= base)
+                        ++b;
+            passes = Accepts(FRows[std::size_t(base)].get());
             if (passes)
-                FView.insert(at, base);
+                FView.insert(std::lower_bound(FView.begin(), FView.end(), base), base);
         }
-        InvalidatePositions();
+        if (atEnd && FPositionsValid) {
+            // Appending keeps every other position: extend the tables instead of rebuilding them.
+            FBaseOfSerial.resize(std::size_t(serial) + 1, -1);
+            FBaseOfSerial[serial] = base;
+            if (FFiltered)
+                FViewOfBase.push_back(passes ? int(FView.size()) - 1 : -1);
+        } else {
+            InvalidatePositions();
+        }
         const int pos = ViewPosOfSerial(serial);
         FCur = pos >= 0 ? pos : std::min(FInsertPos, ViewCount() - 1);
     } else {
@@ -598,6 +608,19 @@ int TDataSet::DisplayRowCount() const {
     if (!Active())
         return 0;
     return ViewCount() + (FState == TDataSetState::dsInsert ? 1 : 0);
+}
+
+TBookmark TDataSet::BookmarkOfRow(int row) const {
+    if (!Active() || row < 0 || row >= DisplayRowCount())
+        return TBookmark{};
+    int viewPos = row;
+    if (FState == TDataSetState::dsInsert) {
+        if (row == FInsertPos)
+            return TBookmark{}; // the new record has none until it is posted
+        if (row > FInsertPos)
+            --viewPos;
+    }
+    return TBookmark{ViewRecord(viewPos)->Serial()};
 }
 
 int TDataSet::DisplayRowOfCurrent() const {

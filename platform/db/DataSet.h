@@ -123,8 +123,9 @@ public:
     // its place. Peeking makes a row the one that fields read, without moving the cursor or
     // telling anyone; EndPeek returns to the current record. Use TPeekGuard.
     int DisplayRowCount() const;
-    int DisplayRowOfCurrent() const; // -1 when there is none
-    bool BeginPeek(int row) const;   // false when the row does not exist
+    int DisplayRowOfCurrent() const;        // -1 when there is none
+    TBookmark BookmarkOfRow(int row) const; // null for the row being inserted
+    bool BeginPeek(int row) const;          // false when the row does not exist
     void EndPeek() const;
 
     // For fields: the value of a field in the active record, and its assignment.
@@ -132,6 +133,8 @@ public:
     void SetFieldValue(TField* field, const QVariant& value);
     // The name that messages use for this dataset (the table's name where there is one).
     virtual QString DisplayName() const { return Name; }
+    // Tells the controls that fields changed their display (visibility, labels, order).
+    void LayoutChanged() { DataEvent(TDataEvent::deLayoutChange); }
     // Approximate bytes held by the rows, for measurements.
     std::size_t MemoryUsage() const;
 

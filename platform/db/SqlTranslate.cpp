@@ -62,7 +62,8 @@ QString TranslateColumn(const QString& definition, bool* autoinc) {
     } else {
         mapped = t.captured(1) + args;
     }
-    return name + ' ' + mapped + rest;
+    const QString tail = rest.trimmed();
+    return name + ' ' + mapped + (tail.isEmpty() ? QString() : ' ' + tail);
 }
 
 QStringList TranslateAlter(const QString& table, const QString& clauses) {
