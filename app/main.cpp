@@ -1,13 +1,13 @@
 // ZOREL: preparing and printing Bulgarian bank payment orders.
-#include <QApplication>
-#include <QWidget>
+#include "app/Main.h"
+#include "platform/ui/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("ЗОРЕЛ"));
-    window.resize(781, 627);
-    window.show();
-    return app.exec();
+    TApplication application(argc, argv);
+    InstallBulgarianLocale();
+    InstallFontSubstitutions();
+    TMain mainWindow;
+    mainWindow.show();
+    return application.exec();
 }

@@ -1,0 +1,419 @@
+#include "app/Main.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "components/controls/FlatBtn.h"
+#include "components/controls/UStatusBarSec.h"
+#include "components/grid/KelDBGrid.h"
+#include "platform/os/AppFolder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/SpinEdit.h"
+
+TMain* Main = nullptr;
+
+TMain::TMain(QWidget* parent) : TForm(parent) {
+    Main = this;
+    SetName(QStringLiteral("Main"));
+    SetCaption(QStringLiteral("ЗОРЕЛ"));
+    resize(781, 627);
+    CreateDataSets();
+    CreateControls();
+    FPages[0] = {0,
+                 TOrderKind::PlNarData,
+                 KelDBGrid1,
+                 &dsPlNarData,
+                 &qryPlNarData,
+                 &tblPlNarDataEdit,
+                 &dsPlNarDataEdit,
+                 &FSortPlNarData,
+                 "2",
+                 "Добавяне на ЗОРЕЛ",
+                 "Редакция на ЗОРЕЛ"};
+    FPages[1] = {1,
+                 TOrderKind::KrPrevData,
+                 KelDBGrid2,
+                 &dsKrPrevData,
+                 &qryKrPrevData,
+                 &tblKrPrevDataEdit,
+                 &dsKrPrevDataEdit,
+                 &FSortKrPrevData,
+                 "1",
+                 "Добавяне на Кредитен превод",
+                 "Редакция на Кредитен превод"};
+    FPages[2] = {2,
+                 TOrderKind::DirDebData,
+                 KelDBGrid3,
+                 &dsDirDebData,
+                 &qryDirDebData,
+                 &tblDirDebDataEdit,
+                 &dsDirDebDataEdit,
+                 &FSortDirDebData,
+                 "3",
+                 "Добавяне на Директен дебит",
+                 "Редакция на Директен дебит"};
+    OnShow = [this] {
+        if (!FShown) {
+            FShown = true;
+            Guarded([this] { FormShow(); });
+        }
+    };
+    OnClose = [this](TCloseAction& action) { FormClose(action); };
+}
+
+TMain::~TMain() {
+    if (Main == this)
+        Main = nullptr;
+}
+
+void TMain::showEvent(QShowEvent* event) {
+    TForm::showEvent(event);
+}
+
+void TMain::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+TMain::TPage& TMain::Page(int index) {
+    return FPages[index < 0 || index > 2 ? 0 : index];
+}
+
+TMain::TPage& TMain::ActivePage() {
+    return Page(PageControl1->currentIndex());
+}
+
+int TMain::CurrentID(const TQuery& list) {
+    if (!list.Active() || list.IsEmpty())
+        return 0;
+    return int(list.FieldByName(QStringLiteral("ID"))->AsInteger());
+}
+
+// ---- datasets ----------------------------------------------------------------------------
+
+void TMain::CreateDataSets() {
+    const struct {
+        TOrderKind Kind;
+        TQuery& List;
+        const char* ListName;
+        TTable& Edit;
+        const char* EditName;
+        TDataSource& ListSource;
+        TDataSource& EditSource;
+    } pages[] = {
+        {TOrderKind::PlNarData, qryPlNarData, "qryPlNarData", tblPlNarDataEdit, "tblPlNarDataEdit",
+         dsPlNarData, dsPlNarDataEdit},
+        {TOrderKind::KrPrevData, qryKrPrevData, "qryKrPrevData", tblKrPrevDataEdit,
+         "tblKrPrevDataEdit", dsKrPrevData, dsKrPrevDataEdit},
+        {TOrderKind::DirDebData, qryDirDebData, "qryDirDebData", tblDirDebDataEdit,
+         "tblDirDebDataEdit", dsDirDebData, dsDirDebDataEdit},
+    };
+    for (const auto& page : pages) {
+        DefineListQuery(page.List, page.Kind, &Database1);
+        page.List.Name = QString::fromLatin1(page.ListName);
+        DefineEditTable(page.Edit, page.Kind, &Database1);
+        page.Edit.Name = QString::fromLatin1(page.EditName);
+        page.ListSource.SetDataSet(&page.List);
+        page.EditSource.SetDataSet(&page.Edit);
+    }
+    // The IBAN check runs on the edit tables only.
+    const std::pair<TTable*, const char*> ibanFields[] = {
+        {&tblPlNarDataEdit, "f5"},   {&tblPlNarDataEdit, "f22"}, {&tblKrPrevDataEdit, "F5"},
+        {&tblKrPrevDataEdit, "F13"}, {&tblDirDebDataEdit, "F5"}, {&tblDirDebDataEdit, "F13"}};
+    for (const auto& [table, name] : ibanFields)
+        table->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField* f) {
+            FieldIBANChange(f);
+        };
+    dsPlNarData.Name = "dsPlNarData";
+    dsKrPrevData.Name = "dsKrPrevData";
+    dsDirDebData.Name = "dsDirDebData";
+
+    qryPol.Name = QStringLiteral("qryPol");
+    qryPol.Database = &Database1;
+    qryPol.SQL = QStringList{"select F4 from PlNarData", "union ", "select F4 from KrPrevData",
+                             "union", "select F4 from DirDebData"};
+    qryPol.AddField(QStringLiteral("F4"), TFieldType::ftString, 26)
+        ->SetDisplayLabel(QStringLiteral("Получател"));
+    dsPol.SetDataSet(&qryPol);
+}
+
+// ---- controls ----------------------------------------------------------------------------
+
+void TMain::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateTopBar());
+    layout->addWidget(CreateFilterBar());
+    CreatePages();
+    layout->addWidget(PageControl1, 1);
+    UStatusBarSec1 = new TUStatusBarSec(this);
+    UStatusBarSec1->setObjectName(QStringLiteral("UStatusBarSec1"));
+    UStatusBarSec1->Panel(0)->SetWidth(125);
+    UStatusBarSec1->Panel(1)->SetWidth(125);
+    UStatusBarSec1->SetRecordCountText(QStringLiteral("Брой записи:"));
+    UStatusBarSec1->SetRecordCurrentText(QStringLiteral("Текущ запис:"));
+    layout->addWidget(UStatusBarSec1);
+    CreatePopupMenu();
+}
+
+QWidget* TMain::CreateTopBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(42);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    DBNavigator = new TDBNavigator(bar);
+    DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
+    DBNavigator->SetFlat(true);
+    DBNavigator->SetHints({QStringLiteral("Първи запис"), QStringLiteral("Предишен запис"),
+                           QStringLiteral("Следващ запис"), QStringLiteral("Последен запис")});
+    row->addWidget(DBNavigator);
+
+    // The search bar's place until it is built: a search box of its size.
+    auto* search = new QLineEdit(bar);
+    search->setObjectName(QStringLiteral("FindFirstNextAdv1"));
+    search->setAccessibleName(QStringLiteral("Търсене"));
+    search->setPlaceholderText(QStringLiteral("Търсене"));
+    search->setFixedWidth(180);
+    FindFirstNextAdv1 = search;
+    row->addWidget(search);
+
+    FlatBtn2 = new TFlatBtn(bar);
+    FlatBtn2->setObjectName(QStringLiteral("FlatBtn2"));
+    FlatBtn2->SetBtnCaption(QStringLiteral("Печат"));
+    FlatBtn2->OnClick = [this](QObject* sender) { Guarded([&] { FlatBtn2Click(sender); }); };
+    row->addWidget(FlatBtn2);
+
+    KelLinkLabel1 = new QLabel(bar);
+    KelLinkLabel1->setObjectName(QStringLiteral("KelLinkLabel1"));
+    KelLinkLabel1->setText(
+        QStringLiteral("<a href=\"https://zorel.example.bg\">zorel.example.bg</a>"));
+    KelLinkLabel1->setOpenExternalLinks(true);
+    KelLinkLabel1->setAccessibleName(QStringLiteral("zorel.example.bg"));
+    row->addWidget(KelLinkLabel1);
+    row->addStretch(1);
+
+    FlatBtn1 = new TFlatBtn(bar);
+    FlatBtn1->setObjectName(QStringLiteral("FlatBtn1"));
+    FlatBtn1->SetBtnCaption(QStringLiteral("Изход"));
+    FlatBtn1->OnClick = [this](QObject* sender) { FlatBtn1Click(sender); };
+    row->addWidget(FlatBtn1);
+    return bar;
+}
+
+QWidget* TMain::CreateFilterBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(63);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 0, 4, 2);
+
+    GroupBoxFilter = new QGroupBox(QStringLiteral(" Филтър "), bar);
+    auto* filter = new QHBoxLayout(GroupBoxFilter);
+    CheckBoxPol = new QCheckBox(QStringLiteral("Получател"), GroupBoxFilter);
+    CheckBoxPol->setObjectName(QStringLiteral("CheckBoxPol"));
+    // The lookup edit's place until it is built: a drop-down list of the recipients.
+    KelEditPol = new QComboBox(GroupBoxFilter);
+    KelEditPol->setObjectName(QStringLiteral("KelEditPol"));
+    KelEditPol->setEditable(true);
+    KelEditPol->setToolTip(QStringLiteral("Избор на тип отпуск"));
+    KelEditPol->setAccessibleName(QStringLiteral("Получател"));
+    KelEditPol->setMinimumWidth(190);
+    CheckBoxOt = new QCheckBox(QStringLiteral("От дата"), GroupBoxFilter);
+    CheckBoxOt->setObjectName(QStringLiteral("CheckBoxOt"));
+    DateTimePicker1 = new TDateTimePicker(GroupBoxFilter);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->SetLabel(QStringLiteral("От дата"));
+    CheckBoxDo = new QCheckBox(QStringLiteral("До дата"), GroupBoxFilter);
+    CheckBoxDo->setObjectName(QStringLiteral("CheckBoxDo"));
+    DateTimePicker2 = new TDateTimePicker(GroupBoxFilter);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    DateTimePicker2->SetLabel(QStringLiteral("До дата"));
+    for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
+        picker->SetDate(QDate(2005, 1, 11));
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxPol, KelEditPol, CheckBoxOt,
+                                                      DateTimePicker1, CheckBoxDo, DateTimePicker2})
+        filter->addWidget(w);
+    row->addWidget(GroupBoxFilter);
+
+    GroupBoxSettings = new QGroupBox(QStringLiteral(" Настройки "), bar);
+    auto* settings = new QHBoxLayout(GroupBoxSettings);
+    const struct {
+        TSpinEdit** Edit;
+        const char* Name;
+        const char* Label;
+        int Value;
+    } spins[] = {{&SpinEdit1, "SpinEdit1", "Отляво", 5},   {&SpinEdit2, "SpinEdit2", "Отгоре", 5},
+                 {&SpinEdit3, "SpinEdit3", "Мащаб X", 85}, {&SpinEdit4, "SpinEdit4", "Мащаб Y", 85},
+                 {&SpinEdit5, "SpinEdit5", "Копия", 2},    {&SpinEdit6, "SpinEdit6", "На стр.", 2}};
+    for (const auto& spin : spins) {
+        auto* label = new QLabel(QString::fromUtf8(spin.Label), GroupBoxSettings);
+        auto* edit = new TSpinEdit(GroupBoxSettings);
+        edit->setObjectName(QString::fromLatin1(spin.Name));
+        edit->SetLabel(QString::fromUtf8(spin.Label));
+        edit->SetText(QString::number(spin.Value));
+        edit->setFixedWidth(46);
+        label->setBuddy(edit);
+        settings->addWidget(label);
+        settings->addWidget(edit);
+        *spin.Edit = edit;
+    }
+    row->addWidget(GroupBoxSettings);
+    row->addStretch(1);
+    return bar;
+}
+
+void TMain::CreatePages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    const struct {
+        TKelDBGrid** Grid;
+        const char* Name;
+        const char* Caption;
+        TDataSource* Source;
+    } pages[] = {{&KelDBGrid1, "KelDBGrid1", "Бюджетни платежни нареждания", &dsPlNarData},
+                 {&KelDBGrid2, "KelDBGrid2", "Кредитен превод", &dsKrPrevData},
+                 {&KelDBGrid3, "KelDBGrid3", "Директен дебит", &dsDirDebData}};
+    for (const auto& page : pages) {
+        auto* grid = new TKelDBGrid(PageControl1);
+        grid->setObjectName(QString::fromLatin1(page.Name));
+        grid->Name = QString::fromLatin1(page.Name);
+        grid->SetOptions((1u << dgEditing) | (1u << dgTitles) | (1u << dgIndicator) |
+                         (1u << dgColumnResize) | (1u << dgColLines) | (1u << dgRowLines) |
+                         (1u << dgTabs) | (1u << dgCancelOnExit));
+        grid->SetNewMultiSelect(true);
+        grid->DeleteMsg = QStringLiteral("Да бъде ли изтрит текущия запис?");
+        grid->DeleteMsgSel = QStringLiteral("Да бъдат ли изтрити маркираните записи?");
+        grid->DeleteMsgBlock = QStringLiteral("Да бъдат ли изтрити редовете на блока?");
+        grid->SetDataSource(page.Source);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+            PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
+        });
+        PageControl1->addTab(grid, QString::fromUtf8(page.Caption));
+        *page.Grid = grid;
+    }
+    KelDBGrid1->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {
+        KelDBGrid1Sort(c, o, d);
+    };
+    KelDBGrid2->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {
+        KelDBGrid2Sort(c, o, d);
+    };
+    KelDBGrid3->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {
+        KelDBGrid3Sort(c, o, d);
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+}
+
+void TMain::CreatePopupMenu() {
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("Нов"));
+    N4 = N1->Add(QStringLiteral("N4"), QStringLiteral("празна бланка"));
+    N5 = N1->Add(QStringLiteral("N5"), QStringLiteral("инициализирана бланка"));
+    N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
+    N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
+    N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
+    N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
+    N7->SetEnabled(true);
+    PopupMenu1->OnPopup = [this](QObject* sender) { PopupMenu1Popup(sender); };
+    N4->OnClick = [this](QObject*) { Guarded([this] { N4Click(); }); };
+    N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
+    N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
+    N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
+}
+
+// ---- start-up and closing ----------------------------------------------------------------
+
+void TMain::FormShow() {
+    PrepareDatabase();
+    // The form-state store restores the operator's settings here once it is built.
+    connect(CheckBoxPol, &QCheckBox::clicked, this,
+            [this] { Guarded([this] { CheckBoxPolClick(); }); });
+    connect(CheckBoxOt, &QCheckBox::clicked, this,
+            [this] { Guarded([this] { CheckBoxOtClick(); }); });
+    connect(CheckBoxDo, &QCheckBox::clicked, this,
+            [this] { Guarded([this] { CheckBoxDoClick(); }); });
+    for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
+        picker->OnChange = [this](QObject*) { Guarded([this] { DateTimePickerChange(); }); };
+    connect(KelEditPol, &QComboBox::activated, this, [this](int) {
+        Guarded([this] {
+            if (qryPol.Active() && qryPol.Locate(QStringLiteral("F4"), KelEditPol->currentText()))
+                KelEditPolChoise(qryPol);
+        });
+    });
+    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
+    DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
+    PageControl1Change();
+    RefreshPlNarData(true, 0);
+    RefreshKrPrevData(true, 0);
+    RefreshDirDebData(true, 0);
+}
+
+void TMain::PrepareDatabase() {
+    const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
+    const QString tempFolder = ApplicationFolder() + QStringLiteral("temp");
+    QDir().mkpath(dataFolder);
+    QDir().mkpath(tempFolder);
+    Database1.Close();
+    Database1.SetPath(dataFolder);
+    Database1.PrivateDir = tempFolder;
+    for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
+        if (!table->Exists())
+            table->CreateTable();
+    UpgradePlNarData();
+}
+
+void TMain::UpgradePlNarData() {
+    TTable table;
+    table.Database = &Database1;
+    table.TableName = QStringLiteral("PlNarData.DB");
+    table.Open();
+    if (table.FindField(QStringLiteral("F24")))
+        return;
+    table.Close();
+    TQuery alter;
+    alter.Database = &Database1;
+    alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
+                            "add column F25 varchar(3),", "add column F26 Date,",
+                            "add column F27 varchar(6)"};
+    alter.ExecSQL();
+}
+
+void TMain::PageControl1Change() {
+    TPage& page = ActivePage();
+    DBNavigator->SetDataSource(page.ListSource);
+    UStatusBarSec1->SetDataSource(page.ListSource);
+}
+
+void TMain::PopupMenu1Popup(QObject*) {
+    const bool filled = ActivePage().List->RecordCount() > 0;
+    N2->SetEnabled(filled);
+    N3->SetEnabled(filled);
+    N5->SetEnabled(filled);
+    N4->SetEnabled(true);
+    N7->SetEnabled(true);
+}
+
+void TMain::FormClose(TCloseAction&) {
+    // The form-state store saves the operator's settings here once it is built.
+}
+
+void TMain::FlatBtn1Click(QObject*) {
+    close();
+}

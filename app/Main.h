@@ -1,0 +1,160 @@
+#pragma once
+// The main window: three pages of orders, one filter bar over all of them, the print settings,
+// and the commands that add, edit, delete and print orders.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/OrderTables.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class TColumn;
+class TDBNavigator;
+class TDateTimePicker;
+class TFlatBtn;
+class TKelDBGrid;
+class TMenuItem;
+class TPaperFormEdit;
+class TPopupMenu;
+class TSpinEdit;
+class TUStatusBarSec;
+enum TKelDBSortDest : std::uint8_t;
+
+class TMain : public TForm {
+    Q_OBJECT
+public:
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+    QString ClassName() const override { return QStringLiteral("TMain"); }
+
+    // Connection and datasets, for the window's whole life.
+    TDatabase Database1{QStringLiteral("ZOREL")};
+    TQuery qryPlNarData, qryKrPrevData, qryDirDebData, qryPol;
+    TTable tblPlNarDataEdit, tblKrPrevDataEdit, tblDirDebDataEdit;
+    TDataSource dsPlNarData, dsKrPrevData, dsDirDebData;
+    TDataSource dsPlNarDataEdit, dsKrPrevDataEdit, dsDirDebDataEdit, dsPol;
+
+    // Controls.
+    TDBNavigator* DBNavigator = nullptr;
+    QWidget* FindFirstNextAdv1 = nullptr;
+    TFlatBtn* FlatBtn2 = nullptr;
+    QLabel* KelLinkLabel1 = nullptr;
+    TFlatBtn* FlatBtn1 = nullptr;
+    QGroupBox* GroupBoxFilter = nullptr;
+    QCheckBox* CheckBoxPol = nullptr;
+    QComboBox* KelEditPol = nullptr;
+    QCheckBox* CheckBoxOt = nullptr;
+    TDateTimePicker* DateTimePicker1 = nullptr;
+    QCheckBox* CheckBoxDo = nullptr;
+    TDateTimePicker* DateTimePicker2 = nullptr;
+    QGroupBox* GroupBoxSettings = nullptr;
+    TSpinEdit* SpinEdit1 = nullptr;
+    TSpinEdit* SpinEdit2 = nullptr;
+    TSpinEdit* SpinEdit3 = nullptr;
+    TSpinEdit* SpinEdit4 = nullptr;
+    TSpinEdit* SpinEdit5 = nullptr;
+    TSpinEdit* SpinEdit6 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    TKelDBGrid* KelDBGrid1 = nullptr;
+    TKelDBGrid* KelDBGrid2 = nullptr;
+    TKelDBGrid* KelDBGrid3 = nullptr;
+    TUStatusBarSec* UStatusBarSec1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
+              *N6 = nullptr, *N7 = nullptr;
+
+    // The printing library and its entry point; the name is a setting so that a test can point it
+    // elsewhere.
+    QString PrintLibraryName = QStringLiteral("libTovrak.so");
+    static constexpr const char* PrintEntryPoint = "PrintStandartTovrak";
+    static constexpr const char* JobFileName = "ZOREL.txt";
+
+    // Handlers.
+    void FormShow();
+    void FormClose(TCloseAction& action);
+    void FlatBtn1Click(QObject* sender);
+    void FlatBtn2Click(QObject* sender);
+    void PageControl1Change();
+    void PopupMenu1Popup(QObject* sender);
+    void CheckBoxPolClick();
+    void CheckBoxOtClick();
+    void CheckBoxDoClick();
+    void DateTimePickerChange();
+    void KelEditPolChoise(TDataSet& dataSet);
+    void KelEditPolEditKeyDown(WORD& key, TShiftState shift);
+    void KelDBGrid1Sort(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
+    void KelDBGrid2Sort(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
+    void KelDBGrid3Sort(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
+    void N4Click();
+    void N5Click();
+    void N2Click();
+    void N3Click();
+    void FieldIBANChange(TField* sender);
+
+    // The sort lines of the pages, "order by <field>[ desc]" or empty.
+    QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
+
+    // What belongs to one page of the window.
+    struct TPage {
+        int Index;
+        TOrderKind Kind;
+        TKelDBGrid* Grid;
+        TDataSource* ListSource;
+        TQuery* List;
+        TTable* EditTable;
+        TDataSource* EditSource;
+        QString* Sort;
+        const char* KindCode; // the print job's order kind
+        const char* AddCaption;
+        const char* EditCaption;
+    };
+    TPage& Page(int index);
+    TPage& ActivePage();
+    // The ID of a list's current row, 0 when the list is empty or closed.
+    static int CurrentID(const TQuery& list);
+
+    void RefreshPlNarData(bool Force, int LocateID);
+    void RefreshKrPrevData(bool Force, int LocateID);
+    void RefreshDirDebData(bool Force, int LocateID);
+    // Writes the print job file for the active page (in the current working folder).
+    void WriteJobFile();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateDataSets();
+    void CreateControls();
+    QWidget* CreateTopBar();
+    QWidget* CreateFilterBar();
+    void CreatePages();
+    void CreatePopupMenu();
+    void PrepareDatabase();
+    void UpgradePlNarData();
+    void Refresh(TPage& page, bool force, int locateID);
+    void RefreshAll();
+    void SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
+    void NewOrder(bool initialised);
+    std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
+    void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    void ReloadRecipients();
+    // Runs a handler; an error that escapes it reaches the standard error box.
+    static void Guarded(const std::function<void()>& handler);
+
+    TPage FPages[3];
+    bool FShown = false;
+};
+
+extern TMain* Main;

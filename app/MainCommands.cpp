@@ -1,0 +1,110 @@
+// The commands of the lists' popup menu: new, initialised, edit and delete order.
+#include "app/IbanCheck.h"
+#include "app/Main.h"
+#include "app/PanelEdit.h"
+#include "app/PanelEditDirDeb.h"
+#include "app/PanelEditKrPrev.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// Closes an edit table on every path; an unposted row is discarded with it.
+class TCloseGuard {
+public:
+    explicit TCloseGuard(TDataSet& dataSet) : FDataSet(dataSet) {}
+    ~TCloseGuard() {
+        FDataSet.Cancel();
+        FDataSet.Close();
+    }
+
+private:
+    TDataSet& FDataSet;
+};
+
+} // namespace
+
+std::unique_ptr<TPaperFormEdit> TMain::CreateEditForm(const TPage& page) {
+    switch (page.Kind) {
+    case TOrderKind::PlNarData:
+        return std::make_unique<TPanelEdit>(page.EditSource);
+    case TOrderKind::KrPrevData:
+        return std::make_unique<TPanelEditKrPrev>(page.EditSource);
+    case TOrderKind::DirDebData:
+        break;
+    }
+    return std::make_unique<TPanelEditDirDeb>(page.EditSource);
+}
+
+void TMain::N4Click() {
+    NewOrder(false);
+}
+
+void TMain::N5Click() {
+    NewOrder(true);
+}
+
+void TMain::NewOrder(bool initialised) {
+    TPage& page = ActivePage();
+    std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
+    form->SetCaption(QString::fromUtf8(page.AddCaption));
+    TCloseGuard closeTable(*page.EditTable);
+    page.EditTable->Open();
+    page.EditTable->Append();
+    if (initialised && page.List->RecordCount() > 0) {
+        for (const auto& field : page.List->Fields()) {
+            if (field->DataType() == TFieldType::ftAutoInc)
+                continue;
+            page.EditTable->FieldByName(field->FieldName())->SetValue(field->Value());
+        }
+    }
+    if (form->ShowModal() == mrOk) {
+        page.EditTable->Post();
+        Refresh(page, true, CurrentID(*page.List));
+    } else {
+        page.EditTable->Cancel();
+    }
+}
+
+void TMain::N2Click() {
+    TPage& page = ActivePage();
+    std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
+    form->SetCaption(QString::fromUtf8(page.EditCaption));
+    TCloseGuard closeTable(*page.EditTable);
+    page.EditTable->Open();
+    const int id = CurrentID(*page.List);
+    if (id == 0 || !page.EditTable->Locate(QStringLiteral("ID"), id)) {
+        MessageDlg(QStringLiteral("Възникнала е грешка!"), mtError, mbOK);
+        return;
+    }
+    page.EditTable->Edit();
+    if (form->ShowModal() == mrOk) {
+        page.EditTable->Post();
+        Refresh(page, true, CurrentID(*page.List));
+    } else {
+        page.EditTable->Cancel();
+    }
+}
+
+void TMain::N3Click() {
+    TPage& page = ActivePage();
+    if (MessageDlg(QStringLiteral("Желаете ли да изтриете записа?"), mtConfirmation,
+                   mbYes | mbNo) != mrYes)
+        return;
+    TCloseGuard closeTable(*page.EditTable);
+    page.EditTable->Open();
+    const int id = CurrentID(*page.List);
+    if (id == 0 || !page.EditTable->Locate(QStringLiteral("ID"), id)) {
+        MessageDlg(QStringLiteral("Възникнала е грешка!"), mtError, mbOK);
+        return;
+    }
+    // The neighbour that should be current after the deletion.
+    if (!page.List->FindNext())
+        page.List->FindPrior();
+    page.EditTable->Delete();
+    Refresh(page, true, CurrentID(*page.List));
+}
+
+void TMain::FieldIBANChange(TField* sender) {
+    if (!CheckIBAN(sender->AsString()))
+        MessageDlg(QStringLiteral("Некоректен IBAN!"), mtError, mbOK);
+}

@@ -1,0 +1,151 @@
+// The lists of the main window: where line from the filter bar, sort line, reopening and the
+// return to the row that was current.
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "app/Main.h"
+#include "components/grid/KelDBGrid.h"
+#include "platform/ui/DatePicker.h"
+
+namespace {
+
+// The where line of the filter bar and the parameters it binds.
+struct TWhere {
+    QString Line;
+    std::vector<TParam> Params;
+};
+
+TWhere BuildWhere(bool byRecipient, const QString& recipient, bool fromDate, const QDate& from,
+                  bool toDate, const QDate& to) {
+    TWhere where;
+    QStringList conditions;
+    if (byRecipient) {
+        // A blank recipient is stored as Null: an empty text finds the orders without one.
+        conditions << QStringLiteral("(IFNULL(F4, '') = :Pol)");
+        where.Params.emplace_back(QStringLiteral("Pol"));
+        where.Params.back().SetAsString(recipient);
+    }
+    if (fromDate) {
+        conditions << QStringLiteral("(F3 >= :Ot)");
+        where.Params.emplace_back(QStringLiteral("Ot"));
+        where.Params.back().SetAsDate(from);
+    }
+    if (toDate) {
+        conditions << QStringLiteral("(F3 <= :Do)");
+        where.Params.emplace_back(QStringLiteral("Do"));
+        where.Params.back().SetAsDate(to);
+    }
+    if (!conditions.isEmpty())
+        where.Line = QStringLiteral("where ") + conditions.join(QStringLiteral(" and "));
+    return where;
+}
+
+} // namespace
+
+void TMain::RefreshPlNarData(bool Force, int LocateID) {
+    Refresh(FPages[0], Force, LocateID);
+}
+void TMain::RefreshKrPrevData(bool Force, int LocateID) {
+    Refresh(FPages[1], Force, LocateID);
+}
+void TMain::RefreshDirDebData(bool Force, int LocateID) {
+    Refresh(FPages[2], Force, LocateID);
+}
+
+void TMain::Refresh(TPage& page, bool force, int locateID) {
+    TQuery& list = *page.List;
+    // 1. The where line from the filter state.
+    const TWhere where =
+        BuildWhere(CheckBoxPol->isChecked(), KelEditPol->currentText(), CheckBoxOt->isChecked(),
+                   DateTimePicker1->Date(), CheckBoxDo->isChecked(), DateTimePicker2->Date());
+    // 2. Nothing to do when the list is open with the same lines and values.
+    if (!force && list.Active() && list.SQL.value(1) == where.Line &&
+        list.Params() == where.Params && list.SQL.value(2) == *page.Sort)
+        return;
+    // 3. Reopen with the new lines.
+    list.Close();
+    list.SQL = QStringList{list.SQL.value(0), where.Line, *page.Sort};
+    list.Params() = where.Params;
+    list.Open();
+    // 4. Back to the row by its ID.
+    if (locateID != 0)
+        list.Locate(QStringLiteral("ID"), locateID);
+    // 5. The recipient list as the tables are now.
+    ReloadRecipients();
+}
+
+void TMain::ReloadRecipients() {
+    qryPol.Close();
+    qryPol.Open();
+    const QString text = KelEditPol->currentText();
+    const QSignalBlocker blocker(KelEditPol);
+    KelEditPol->clear();
+    for (qryPol.First(); !qryPol.Eof(); qryPol.Next())
+        if (!qryPol.FieldByName(QStringLiteral("F4"))->IsNull())
+            KelEditPol->addItem(qryPol.FieldByName(QStringLiteral("F4"))->AsString());
+    KelEditPol->setCurrentText(text);
+    qryPol.First();
+}
+
+void TMain::RefreshAll() {
+    RefreshPlNarData(false, CurrentID(qryPlNarData));
+    RefreshKrPrevData(false, CurrentID(qryKrPrevData));
+    RefreshDirDebData(false, CurrentID(qryDirDebData));
+}
+
+void TMain::CheckBoxPolClick() {
+    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    RefreshAll();
+}
+
+void TMain::CheckBoxOtClick() {
+    DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
+    RefreshAll();
+}
+
+void TMain::CheckBoxDoClick() {
+    DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
+    RefreshAll();
+}
+
+void TMain::DateTimePickerChange() {
+    RefreshAll();
+}
+
+void TMain::KelEditPolChoise(TDataSet& dataSet) {
+    KelEditPol->setCurrentText(dataSet.FieldByName(QStringLiteral("F4"))->AsString());
+    RefreshAll();
+}
+
+void TMain::KelEditPolEditKeyDown(WORD& key, TShiftState) {
+    if (key == 46) {
+        KelEditPol->setCurrentText(QString());
+        RefreshAll();
+    }
+}
+
+void TMain::KelDBGrid1Sort(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest) {
+    SortPage(FPages[0], column, oldSortColumn, sortDest);
+}
+
+void TMain::KelDBGrid2Sort(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest) {
+    SortPage(FPages[1], column, oldSortColumn, sortDest);
+}
+
+void TMain::KelDBGrid3Sort(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest) {
+    SortPage(FPages[2], column, oldSortColumn, sortDest);
+}
+
+void TMain::SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn,
+                     TKelDBSortDest& sortDest) {
+    const QString order = QStringLiteral("order by ") + column->FieldName;
+    if (column != oldSortColumn || sortDest == 0 || sortDest == 2) {
+        *page.Sort = order;
+        Refresh(page, false, CurrentID(*page.List));
+        sortDest = TKelDBSortDest(1);
+    } else if (sortDest == 1) {
+        *page.Sort = order + QStringLiteral(" desc");
+        Refresh(page, false, CurrentID(*page.List));
+        sortDest = TKelDBSortDest(2);
+    }
+}

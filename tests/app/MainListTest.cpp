@@ -1,0 +1,169 @@
+// The lists of the main window: the filter bar over all three, sorting one page, the popup menu.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+#include "app/Main.h"
+#include "components/grid/KelDBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PopupMenu.h"
+#include "tests/app/MainFixture.h"
+
+namespace {
+
+QStringList Column(TQuery& list, const char* field) {
+    QStringList values;
+    const TBookmark back = list.GetBookmark();
+    for (list.First(); !list.Eof(); list.Next())
+        values << list.FieldByName(field)->AsString();
+    if (!back.IsNull())
+        list.GotoBookmark(back);
+    return values;
+}
+
+const QString Tricky = QStringLiteral("O'Брайън \"Ко\" 100% ; --");
+
+} // namespace
+
+class MainListTest : public MainFixture {
+protected:
+    void SetUp() override {
+        Start();
+        AddOrder(TOrderKind::PlNarData, {{"f4", "Алфа"}, {"f3", QDate(2024, 3, 1)}});
+        AddOrder(TOrderKind::PlNarData, {{"f4", Tricky}, {"f3", QDate(2024, 5, 1)}});
+        AddOrder(TOrderKind::PlNarData, {{"f4", "Бета"}, {"f3", QDate(2024, 7, 1)}});
+        AddOrder(TOrderKind::KrPrevData, {{"F4", "Бета"}, {"F3", QDate(2024, 4, 1)}});
+        AddOrder(TOrderKind::KrPrevData, {{"F4", "Алфа"}, {"F3", QDate(2024, 6, 1)}});
+        AddOrder(TOrderKind::DirDebData, {{"F4", Tricky}, {"F3", QDate(2024, 6, 15)}});
+        RefreshLists();
+    }
+    void Tick(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+};
+
+TEST_F(MainListTest, NoBoxTickedListsEveryRow) {
+    EXPECT_EQ(Window->qryPlNarData.SQL.value(1), QString());
+    EXPECT_EQ(Window->qryPlNarData.RecordCount(), 3);
+    EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 2);
+    EXPECT_EQ(Window->qryDirDebData.RecordCount(), 1);
+    // The recipient list holds each name once, direct debit payers included.
+    EXPECT_EQ(Window->qryPol.RecordCount(), 3);
+}
+
+TEST_F(MainListTest, RecipientWithPunctuationFiltersAllListsExactly) {
+    Window->KelEditPol->setCurrentText(Tricky);
+    Tick(Window->CheckBoxPol);
+    ASSERT_TRUE(Window->CheckBoxPol->isChecked());
+    EXPECT_TRUE(Window->KelEditPol->isEnabled());
+    EXPECT_FALSE(Window->qryPlNarData.SQL.value(1).contains("O'"));
+    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{Tricky});
+    EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 0);
+    EXPECT_EQ(Column(Window->qryDirDebData, "F4"), QStringList{Tricky}); // the payer of a debit
+}
+
+TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
+    const struct {
+        const char* Reason;
+        QDate From, To;
+        int PlNar, KrPrev, DirDeb;
+    } cases[] = {
+        {"range over the middle", QDate(2024, 4, 1), QDate(2024, 6, 1), 1, 2, 0},
+        {"bounds are inclusive", QDate(2024, 3, 1), QDate(2024, 7, 1), 3, 2, 1},
+        {"from after to", QDate(2024, 7, 1), QDate(2024, 3, 1), 0, 0, 0},
+    };
+    Tick(Window->CheckBoxOt);
+    Tick(Window->CheckBoxDo);
+    for (const auto& c : cases) {
+        Window->DateTimePicker1->SetDate(c.From);
+        Window->DateTimePicker2->SetDate(c.To);
+        EXPECT_EQ(Window->qryPlNarData.RecordCount(), c.PlNar) << c.Reason;
+        EXPECT_EQ(Window->qryKrPrevData.RecordCount(), c.KrPrev) << c.Reason;
+        EXPECT_EQ(Window->qryDirDebData.RecordCount(), c.DirDeb) << c.Reason;
+    }
+    Window->KelEditPol->setCurrentText("Алфа");
+    Tick(Window->CheckBoxPol);
+    Window->DateTimePicker1->SetDate(QDate(2024, 1, 1));
+    Window->DateTimePicker2->SetDate(QDate(2024, 12, 31));
+    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
+    EXPECT_EQ(Window->qryPlNarData.SQL.value(1),
+              "where (IFNULL(F4, '') = :Pol) and (F3 >= :Ot) and (F3 <= :Do)");
+}
+
+TEST_F(MainListTest, SameBoxClickedTwiceReturnsEachListToItsOwnRow) {
+    Window->qryPlNarData.Last();
+    Window->qryKrPrevData.Last();
+    const int plNar = TMain::CurrentID(Window->qryPlNarData);
+    const int krPrev = TMain::CurrentID(Window->qryKrPrevData);
+    Tick(Window->CheckBoxOt); // 11.01.2005 onwards: every row stays
+    EXPECT_EQ(TMain::CurrentID(Window->qryPlNarData), plNar);
+    Tick(Window->CheckBoxOt);
+    EXPECT_FALSE(Window->DateTimePicker1->isEnabled());
+    EXPECT_EQ(TMain::CurrentID(Window->qryPlNarData), plNar);
+    EXPECT_EQ(TMain::CurrentID(Window->qryKrPrevData), krPrev);
+}
+
+TEST_F(MainListTest, CurrentRowDroppedByTheFilterLeavesTheListOnItsFirstRow) {
+    Window->qryPlNarData.Last(); // Бета
+    Window->KelEditPol->setCurrentText("Алфа");
+    Tick(Window->CheckBoxPol);
+    EXPECT_EQ(Window->qryPlNarData.RecNo(), 1);
+    EXPECT_EQ(Window->qryPlNarData.FieldByName("f4")->AsString(), "Алфа");
+}
+
+TEST_F(MainListTest, TitleSortsOnePageAscendingDescendingAscending) {
+    TKelDBGrid* grid = Window->KelDBGrid2;
+    TColumn* date = nullptr;
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        if (grid->Columns()[i]->FieldName == "F3")
+            date = grid->Columns()[i];
+    ASSERT_NE(date, nullptr);
+    const char* expected[] = {"order by F3", "order by F3 desc", "order by F3"};
+    const QStringList firstRecipient[] = {{"Бета"}, {"Алфа"}, {"Бета"}};
+    TColumn* previous = nullptr;
+    TKelDBSortDest dest = TKelDBSortDest(0);
+    for (int click = 0; click < 3; ++click) {
+        Window->KelDBGrid2Sort(date, previous, dest);
+        previous = date;
+        EXPECT_EQ(Window->qryKrPrevData.SQL.value(2), expected[click]) << click;
+        EXPECT_EQ(int(dest), click == 1 ? 2 : 1);
+        EXPECT_EQ(Column(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click]) << click;
+    }
+    EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
+    EXPECT_EQ(Window->qryDirDebData.SQL.value(2), QString());
+}
+
+TEST_F(MainListTest, PopupMenuEnablesRowCommandsOnlyOverAFilledList) {
+    const struct {
+        int Page;
+        bool Filled;
+    } cases[] = {{0, true}, {1, true}};
+    for (const auto& c : cases) {
+        Window->PageControl1->setCurrentIndex(c.Page);
+        Window->PopupMenu1Popup(nullptr);
+        EXPECT_EQ(Window->N2->Enabled(), c.Filled);
+        EXPECT_EQ(Window->N3->Enabled(), c.Filled);
+        EXPECT_EQ(Window->N5->Enabled(), c.Filled);
+        EXPECT_TRUE(Window->N4->Enabled());
+        EXPECT_TRUE(Window->N7->Enabled());
+    }
+    Window->KelEditPol->setCurrentText("нищо такова");
+    Tick(Window->CheckBoxPol);
+    Window->PopupMenu1Popup(nullptr);
+    EXPECT_FALSE(Window->N2->Enabled());
+    EXPECT_FALSE(Window->N3->Enabled());
+    EXPECT_FALSE(Window->N5->Enabled());
+    EXPECT_TRUE(Window->N4->Enabled());
+    EXPECT_TRUE(Window->N7->Enabled());
+}
+
+TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
+    Window->qryKrPrevData.Last();
+    const QStringList sql = Window->qryKrPrevData.SQL;
+    Window->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(Window->DBNavigator->DataSource(), &Window->dsKrPrevData);
+    EXPECT_EQ(Window->qryKrPrevData.RecNo(), 2);
+    EXPECT_EQ(Window->qryKrPrevData.SQL, sql);
+}

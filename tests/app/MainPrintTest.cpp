@@ -1,0 +1,141 @@
+// The print job file "ZOREL.txt" and the hand-off to the printing library.
+#include <QDir>
+#include <QFile>
+
+#include "app/Main.h"
+#include "components/grid/KelDBGrid.h"
+#include "platform/db/Formats.h"
+#include "platform/ui/SpinEdit.h"
+#include "tests/app/MainFixture.h"
+
+class MainPrintTest : public MainFixture {
+protected:
+    void SetUp() override {
+        FOldCurrent = QDir::currentPath();
+        QDir::setCurrent(Home.Path());
+        Start();
+    }
+    void TearDown() override { QDir::setCurrent(FOldCurrent); }
+
+    // The job file's lines, decoded; fails when a line does not end in CR LF.
+    QStringList JobLines() {
+        QFile file(Home.File("ZOREL.txt"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+        QStringList lines;
+        for (const QByteArray& line : bytes.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            EXPECT_TRUE(line.endsWith('\r'));
+            lines << dbformat::FromWindows1251(line.chopped(1));
+        }
+        return lines;
+    }
+    // The value of a field cut out of a data line by the layout line.
+    static QString Slot(const QStringList& lines, int dataLine, const QString& field) {
+        const QString layout = lines.value(1);
+        const int at = layout.indexOf(field + "(");
+        const QString entry = layout.mid(at + field.size() + 1).section(')', 0, 0);
+        const int start = entry.section(',', 0, 0).toInt();
+        const int width = entry.section(',', 1, 1).toInt();
+        return lines.value(2 + dataLine).mid(start - 1, width + 1);
+    }
+
+    QString FOldCurrent;
+};
+
+TEST_F(MainPrintTest, BudgetOrderLineHoldsEveryValueInItsSlot) {
+    AddOrder(TOrderKind::PlNarData, {{"f0", "Банка ДСК ЕАД"},
+                                     {"f3", QDate(2024, 9, 15)},
+                                     {"f4", "Иван Петров Иванов"},
+                                     {"f5", "BG80BNBG96611020345678"},
+                                     {"f10", 1234.5},
+                                     {"f11", QString(35, QChar(u'Ж'))},
+                                     {"f14", QDate(2024, 9, 1)},
+                                     {"f26", QDate(2024, 9, 16)}});
+    RefreshLists();
+    Window->WriteJobFile();
+    const QStringList lines = JobLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "2;5;5;85;85;2;2;");
+    EXPECT_TRUE(
+        lines[1].startsWith("f0(1,17);f1(19,17);f2(37,17);f3(55,17);f4(73,26);f5(100,22);"));
+    EXPECT_TRUE(lines[1].endsWith("f26(449,6);f27(456,6);"));
+    EXPECT_EQ(lines[2].size(), 462);
+    const struct {
+        const char* Field;
+        QString Slot;
+        const char* Reason;
+    } cases[] = {
+        {"f0", "Банка ДСК ЕАД     ", "a string padded to its width + 1"},
+        {"f1", QString(18, ' '), "a blank string takes its whole slot"},
+        {"f3", "15 септември 2024 ", "the long date with the Bulgarian month name"},
+        {"f10", "1234,5       ", "the general number form with the decimal comma"},
+        {"f11", QString(35, QChar(u'Ж')) + ' ', "a full-width string is followed by one blank"},
+        {"f14", "01092024 ", "ddmmyyyy"},
+        {"f26", "160924 ", "ddmmyy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Slot(lines, 0, c.Field), c.Slot) << c.Reason;
+}
+
+TEST_F(MainPrintTest, MarkedRowsArePrintedInDatasetOrderAndTheListStaysOnItsRow) {
+    for (const char* name : {"Първи", "Втори", "Трети", "Четвърти"})
+        AddOrder(TOrderKind::KrPrevData, {{"F4", QString::fromUtf8(name)}});
+    RefreshLists();
+    Window->PageControl1->setCurrentIndex(1);
+    TQuery& list = Window->qryKrPrevData;
+    std::vector<TBookmark> marks;
+    for (int recNo : {4, 1, 2}) { // marked out of order
+        list.SetRecNo(recNo);
+        marks.push_back(list.GetBookmark());
+    }
+    for (const TBookmark& mark : marks)
+        Window->KelDBGrid2->SelectedRows().Insert(mark);
+    list.SetRecNo(3);
+    Window->WriteJobFile();
+    const QStringList lines = JobLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "1;5;5;85;85;2;2;");
+    EXPECT_TRUE(
+        lines[1].startsWith("F0(1,17);F1(19,17);F2(37,17);F3(55,17);F4(73,35);F5(109,22);"));
+    EXPECT_TRUE(lines[1].endsWith("F16(352,3);F17(356,6);"));
+    const QStringList expected = {"Първи", "Втори", "Четвърти"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[2 + i].size(), 362);
+        EXPECT_EQ(Slot(lines, i, "F4").trimmed(), expected[i]);
+    }
+    EXPECT_EQ(list.RecNo(), 3);
+    EXPECT_EQ(Window->KelDBGrid2->SelectedRows().Count(), 3);
+}
+
+TEST_F(MainPrintTest, EmptyListGivesOneBlankLineAndSettingsAreWrittenAsTyped) {
+    Window->PageControl1->setCurrentIndex(2);
+    Window->SpinEdit3->SetText("9x");
+    Window->WriteJobFile();
+    const QStringList lines = JobLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "3;5;5;9x;85;2;2;");
+    EXPECT_EQ(lines[2], QString(362, ' '));
+}
+
+TEST_F(MainPrintTest, MissingLibraryOrEntryPointIsReportedAndNothingPrinted) {
+    const struct {
+        const char* Library;
+        const char* Named;
+    } cases[] = {
+        {"libNoSuchTovrak.so", "libNoSuchTovrak.so"},
+        {"libm.so.6", "PrintStandartTovrak"},
+    };
+    for (const auto& c : cases) {
+        Window->PrintLibraryName = QString::fromLatin1(c.Library);
+        const std::size_t before = Seam.Messages().size();
+        Window->FlatBtn2Click(nullptr);
+        ASSERT_EQ(Seam.Messages().size(), before + 1) << c.Library;
+        EXPECT_EQ(Seam.Messages().back().Type, mtError);
+        EXPECT_TRUE(Seam.Messages().back().Text.contains(QString::fromLatin1(c.Named)))
+            << Seam.Messages().back().Text.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(Home.File("ZOREL.txt")));
+}
