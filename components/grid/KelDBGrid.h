@@ -1,0 +1,284 @@
+#pragma once
+// TKelDBGrid: the system's data grid. The platform grid with switchable key commands, its own
+// row marking and cell block, deletion of the current row with a question, editing only after
+// F2, one record per wheel notch, column auto-fit on a border double click and sorting by a
+// title click.
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "platform/ui/DBGrid.h"
+
+class TBookmarkList;
+class TColumn;
+class TDataSet;
+class TkbmMemTable;
+
+// A colour value of the form resources: red in the low byte, then green, then blue.
+using TColor = std::uint32_t;
+// The QColor of such a value.
+QColor QColorOfColor(TColor color);
+
+// Key commands that can be switched on one by one.
+enum TDBGridKeyOption {
+    dgkF2,      // edit only after F2
+    dgkF3,      // report "directspravka"
+    dgkF5,      // insert a new record
+    dgkF6,      // delete the current row
+    dgkF7,      // block: upper left corner
+    dgkF8,      // block: lower right corner
+    dgkF9,      // duplicate rows through the row buffer
+    dgkF10,     // visible-fields chooser
+    dgkF11,     // no command
+    dgkF12,     // no command
+    dgkCtrl1,   // column sum
+    dgkCtrlF2,  // report "directredactor"
+    dgkCtrlF3,  // clear the current cell
+    dgkCtrlF4,  // copy the current cell
+    dgkCtrlF5,  // paste the copied cell
+    dgkCtrlF6,  // delete the marked rows and the block's rows
+    dgkCtrlF7,  // report "directecxel"
+    dgkCtrlF10, // no command
+    dgkCtrC,    // fill the row buffer
+    dgkCtrV,    // append the row buffer
+    dgkAltF4,   // clear marks and block
+    dgkAltF5,   // fill the block's column with the copied cell
+};
+
+// A set of key options; stored as bit n for the option of ordinal n (three bytes).
+class TDBGridKeyOptions {
+public:
+    constexpr TDBGridKeyOptions() = default;
+    constexpr TDBGridKeyOptions(std::initializer_list<TDBGridKeyOption> options) {
+        for (TDBGridKeyOption option : options)
+            FBits |= Bit(option);
+    }
+    static constexpr TDBGridKeyOptions FromStored(std::uint32_t value) {
+        TDBGridKeyOptions options;
+        options.FBits = value & AllBits;
+        return options;
+    }
+    // Every option except dgkF2 (stored value 4194302).
+    static constexpr TDBGridKeyOptions Default() { return FromStored(AllBits & ~Bit(dgkF2)); }
+
+    constexpr std::uint32_t Stored() const { return FBits; }
+    constexpr bool Contains(TDBGridKeyOption option) const { return FBits & Bit(option); }
+    constexpr void Include(TDBGridKeyOption option) { FBits |= Bit(option); }
+    constexpr void Exclude(TDBGridKeyOption option) { FBits &= ~Bit(option); }
+    constexpr bool operator==(const TDBGridKeyOptions&) const = default;
+
+private:
+    static constexpr std::uint32_t Bit(TDBGridKeyOption option) { return 1u << int(option); }
+    static constexpr std::uint32_t AllBits = (1u << 22) - 1;
+    std::uint32_t FBits = 0;
+};
+
+// What the next cell click does to the marked rows.
+enum TMarkMode {
+    mmNone,   // no mark changes
+    mmToggle, // toggle the clicked row
+    mmRange,  // mark from the clicked row to the last marked row
+    mmAll,    // mark every row
+    mmStep,   // marked already by Shift+arrow; only repaint
+};
+
+// The commands of the key table.
+enum TKelGridCommand {
+    gcNone,
+    gcGoToRow,            // Alt+G
+    gcReportSpravka,      // F3
+    gcInsertRecord,       // F5
+    gcDeleteCurrent,      // F6
+    gcMarkBlockStart,     // F7
+    gcMarkBlockEnd,       // F8
+    gcDuplicateRows,      // F9
+    gcChooseFields,       // F10
+    gcColumnSum,          // Ctrl+1
+    gcQuickFilter,        // Ctrl+F
+    gcReportRedactor,     // Ctrl+F2
+    gcClearCell,          // Ctrl+F3
+    gcCopyCell,           // Ctrl+F4
+    gcPasteCell,          // Ctrl+F5
+    gcDeleteSelection,    // Ctrl+F6
+    gcReportExcel,        // Ctrl+F7
+    gcNoCommand,          // Ctrl+F10
+    gcFillRowBuffer,      // Ctrl+C
+    gcAppendRowBuffer,    // Ctrl+V
+    gcClearMarksAndBlock, // Alt+F4
+    gcFillBlockColumn,    // Alt+F5
+};
+
+// The sort direction shown in the sort column's title.
+enum TKelDBSortDest : std::uint8_t { sdNone = 0, sdAscending = 1, sdDescending = 2 };
+
+// A title click to sort by: the clicked column, the column sorted last (nullptr before the first
+// sort or after the columns were rebuilt) and the direction shown, which the handler replaces
+// with the direction it applied.
+using TOnSort =
+    std::function<void(TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest)>;
+// Events of the row-buffer, block and cell-buffer operations.
+using TBlokEvent =
+    std::function<void(int TopX, int TopY, int DownX, int DownY, TBookmarkList& SelRows)>;
+using TOnCopyErrorEvent = std::function<void()>;
+using TBeforeFillMemTableEvent =
+    std::function<void(int FromColumn, int ToColumn, QString& AddFields)>;
+using TAfterFillMemTableEvent = std::function<void(int FromColumn, int ToColumn)>;
+using TBeforeCopyInBuffCalcEvent = std::function<void(TColumn* Column, QString& AddFields)>;
+using TGridNotifyEvent = std::function<void(TDBGrid* Sender)>;
+
+class TKelDBGrid : public TDBGrid {
+    Q_OBJECT
+public:
+    explicit TKelDBGrid(QWidget* parent = nullptr);
+    // Clears the block (which frees the row buffer) before the platform grid goes.
+    ~TKelDBGrid() override;
+
+    // ---- properties --------------------------------------------------------------------
+    bool ConfirmDelete = true;
+    QString DeleteMsg = QStringLiteral("Да бъде ли изтрит текущия запис?");
+    QString DeleteMsgSel = QStringLiteral("Да бъдат ли изтрити маркираните записи?");
+    QString DeleteMsgBlock = QStringLiteral("Да бъдат ли изтрити редовете на блока?");
+    TDBGridKeyOptions KeyOptions = TDBGridKeyOptions::Default();
+    TColor NewMultiSelectColor = 0xFF0000;     // blue
+    TColor NewMultiSelectFontColor = 0xFFFFFF; // white
+    TColor BlockColor = 0x0000FF;              // red
+    TColor BlockFontColor = 0xFFFFFF;          // white
+    TColor SelectedCellColor = 0x00FF00;       // lime
+    TColor SelectedCellFontColor = 0x000000;   // black
+    bool ShowErrorMessages = true;
+    bool Filtrate = false;
+    bool SortKBMEMTABLE = false;
+    // Passed to the reports library; empty after construction.
+    QString TopText;
+    QString DownText;
+
+    // Options with dgMultiSelect switch NewMultiSelect off and clear the block.
+    void SetOptions(TDBGridOptions options) override;
+    bool NewMultiSelect() const { return FNewMultiSelect; }
+    // On: dgMultiSelect is taken out of the options and the block is cleared.
+    void SetNewMultiSelect(bool value);
+
+    // ---- events ------------------------------------------------------------------------
+    TOnSort OnSort;
+    TBlokEvent BeforeCopyBlock, AfterCopyBlock;
+    TBlokEvent BeforeBlockDelete, AfterBlockDelete;
+    TOnCopyErrorEvent OnCopyError;
+    TBeforeFillMemTableEvent BeforeFillMemTable;
+    TAfterFillMemTableEvent AfterFillMemTable;
+    TBeforeCopyInBuffCalcEvent BeforeCopyInBuffCalc, BeforeDeleteCell;
+    TGridNotifyEvent BeforeSendToSpr, AfterSendToSpr;
+
+    // ---- operations --------------------------------------------------------------------
+    // Deletes the current record, after DeleteMsg when ConfirmDelete is on; a No ends in a
+    // silent abort. Empties the marks; a deleted row inside the block lowers the block's bottom
+    // by one. Nothing on a read-only grid.
+    void DeleteCurrent();
+    // With Ctrl held (the last key press): the width of the title (+20 on the sort column, else
+    // +5). Otherwise the widest text of the column's field over every record, + 5.
+    void AutoFitColumn(TColumn* column);
+    // The shortest general text of the value; with a format containing ".", the value in fixed
+    // notation with as many decimals as the format has characters after the ".".
+    static QString FormatFloatText(double value, const QString& format);
+
+    // Block corners at the current cell (grid column number, record number); both empty the
+    // marks and free the row buffer. The block is active only with both corners set, the first
+    // above-left of (or equal to) the second.
+    void MarkBlockStart();
+    void MarkBlockEnd();
+    // All corners -1, the block inactive, the row buffer freed.
+    void ClearBlock();
+    // Empties the marked rows when NewMultiSelect is on.
+    void ClearMarks();
+
+    // The caption shortened with "..." (in the end ".") to fit the title room of grid column
+    // ACol: Width - 17 on the sort column, else Width - 4.
+    QString FitTitle(const QString& caption, int width, int acol);
+
+    // The command of a key (a key code of Keys.h) with its modifiers, whatever the options.
+    static TKelGridCommand KeyCommand(WORD key, TShiftState shift);
+    // Whether the options, the read-only state and Filtrate let the command run.
+    bool CommandEnabled(TKelGridCommand command) const;
+
+    // ---- state, for owners and tests ---------------------------------------------------
+    int BlockLeft() const { return FBlockLeft; }
+    int BlockRight() const { return FBlockRight; }
+    int BlockTop() const { return FBlockTop; }
+    int BlockBottom() const { return FBlockBottom; }
+    bool BlockActive() const { return FBlockActive; }
+    TMarkMode MarkMode() const { return FMarkMode; }
+    TShiftState KeyShift() const { return FKeyShift; }
+    // The column sorted last; nullptr when none, or when that column is no longer in Columns.
+    TColumn* SortColumn() const;
+    TKelDBSortDest SortDest() const { return FSortDest; }
+    // The row buffer; empty until it is filled.
+    TkbmMemTable* RowBuffer() const { return FRowBuffer.get(); }
+
+protected:
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void KeyUp(WORD& key, TShiftState shift) override;
+    void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void CellClick(TColumn* column) override;
+    void TitleClick(TColumn* column) override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    bool DoMouseWheel(int delta) override;
+    void DrawCell(int acol, int arow, const QRect& rect, TGridDrawState state) override;
+    void DrawColumnCell(const QRect& rect, int dataCol, TColumn* column,
+                        TGridDrawState state) override;
+    // A key that ended in a silent abort was fully handled: it goes no further (Alt+F4 does
+    // not reach the window, a swallowed character reaches no one).
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Key-down steps.
+    // The eight steps of the key-down handling.
+    void DispatchKeyDown(WORD& key, TShiftState& shift);
+    // Runs a command; false for a command this grid does not have yet.
+    bool RunCommand(TKelGridCommand command);
+    void RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftState& shift);
+    void RunAltKeyCommand(TKelGridCommand command, TShiftState& shift);
+    void KeyboardMarking(WORD key, TShiftState shift);
+    void KeyboardToggleStep(bool down);
+    void KeyboardMarkStep(bool down);
+    // Cell-click marking.
+    void ToggleCurrentMark();
+    void MarkRange();
+    void MarkAll();
+    // Whether the row being drawn is a marked row.
+    bool DrawingRowMarked() const;
+    void PaintInColors(const QRect& rect, TColumn* column, int dataCol, TGridDrawState state,
+                       TColor color, TColor fontColor);
+    // Sorting.
+    void SortMemTable(TColumn* column);
+    void RememberSortColumn(TColumn* column, int index, const QString& fieldName);
+    bool IsSortColumnNumber(int acol) const;
+    void DrawSortMark(int acol);
+
+    TShiftState FKeyShift;
+    bool FKeyAborted = false;
+    int FMouseX = 0;
+    int FMouseY = 0;
+    bool FNewMultiSelect = false;
+    TMarkMode FMarkMode = mmNone;
+    int FBlockLeft = -1;
+    int FBlockRight = -1;
+    int FBlockTop = -1;
+    int FBlockBottom = -1;
+    bool FBlockActive = false;
+    std::unique_ptr<TkbmMemTable> FRowBuffer;
+
+    // The sort column is kept by its place and field, so that a column destroyed by a rebuild
+    // is never used: it is found again by pointer, else by index and field name, else forgotten.
+    mutable TColumn* FSortColumn = nullptr;
+    mutable int FSortColumnIndex = -1;
+    mutable QString FSortFieldName;
+    TKelDBSortDest FSortDest = sdNone;
+    bool FColumnSized = false;
+    bool FColumnMoved = false;
+};

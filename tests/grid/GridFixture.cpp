@@ -1,0 +1,159 @@
+#include "tests/grid/GridFixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "platform/db/Field.h"
+
+namespace zorel::test {
+
+void FillNumberedTable(TkbmMemTable& table, int count) {
+    table.AddFieldDef("N", TFieldType::ftInteger);
+    table.AddFieldDef("Name", TFieldType::ftString, 30);
+    table.AddFieldDef("Amount", TFieldType::ftFloat);
+    table.CreateTable();
+    table.Open();
+    TField* n = table.FieldByName("N");
+    TField* name = table.FieldByName("Name");
+    TField* amount = table.FieldByName("Amount");
+    table.DisableControls();
+    for (int i = 1; i <= count; ++i) {
+        table.Append();
+        n->SetAsInteger(i);
+        name->SetAsString(QString::fromUtf8("Ред %1").arg(i));
+        amount->SetAsFloat(i * 1.5);
+        table.Post();
+    }
+    table.First();
+    table.EnableControls();
+}
+
+TGridFixture::TGridFixture(int rows, bool newMultiSelect) {
+    FillNumberedTable(Table, rows);
+    auto* layout = new QVBoxLayout(&Window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Grid = new TKelDBGrid(&Window);
+    layout->addWidget(Grid);
+    Grid->SetNewMultiSelect(newMultiSelect);
+    Grid->SetDataSource(&Source);
+    Window.resize(520, 420);
+    Window.show();
+    Window.activateWindow();
+    Grid->setFocus();
+    (void)QTest::qWaitForWindowExposed(&Window);
+    (void)QTest::qWaitForWindowActive(&Window);
+    QApplication::processEvents();
+}
+
+TGridFixture::~TGridFixture() {
+    delete Grid; // before the data source and the table
+}
+
+void TGridFixture::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    PressKey(key, modifiers);
+    ReleaseKey(key, modifiers);
+}
+
+void TGridFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyPress(Grid, key, modifiers);
+}
+
+void TGridFixture::ReleaseKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyRelease(Grid, key, modifiers);
+}
+
+void TGridFixture::PressModifier(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // As the desktop reports it: made with the state before the press, which QKeyEvent then
+    // reports with the modifier of the key itself.
+    const Qt::KeyboardModifier own =
+        key == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers & ~own);
+    QApplication::sendEvent(Grid, &press);
+}
+
+QWidget* TGridFixture::TargetAt(QPoint gridPos, QPoint& local) const {
+    QHeaderView* header = Grid->horizontalHeader();
+    const int titles = header->isVisible() ? header->height() : 0;
+    if (gridPos.y() < titles) {
+        local = gridPos;
+        return header->viewport();
+    }
+    local = QPoint(gridPos.x(), gridPos.y() - titles);
+    return Grid->viewport();
+}
+
+void TGridFixture::ClickCell(int acol, int arow, Qt::KeyboardModifiers modifiers) {
+    QPoint local;
+    QWidget* target = TargetAt(Grid->CellRect(acol, arow).center(), local);
+    const Qt::Key modifierKey = (modifiers & Qt::ControlModifier) ? Qt::Key_Control
+                                : (modifiers & Qt::ShiftModifier) ? Qt::Key_Shift
+                                                                  : Qt::Key_unknown;
+    if (modifierKey != Qt::Key_unknown)
+        PressModifier(modifierKey, modifiers);
+    QTest::mouseMove(target, local);
+    QTest::mouseClick(target, Qt::LeftButton, modifiers, local);
+    if (modifierKey != Qt::Key_unknown)
+        QTest::keyRelease(Grid, modifierKey, Qt::NoModifier);
+}
+
+void TGridFixture::MoveOnTitle(QPoint gridPos) {
+    QPoint local;
+    QWidget* target = TargetAt(gridPos, local);
+    QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
+void TGridFixture::ClickTitle(QPoint gridPos) {
+    MoveOnTitle(gridPos);
+    QPoint local;
+    QWidget* target = TargetAt(gridPos, local);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+void TGridFixture::DoubleClickTitle(QPoint gridPos, Qt::KeyboardModifiers modifiers) {
+    MoveOnTitle(gridPos);
+    QPoint local;
+    QWidget* target = TargetAt(gridPos, local);
+    if (modifiers & Qt::ControlModifier)
+        PressModifier(Qt::Key_Control, modifiers);
+    QTest::mouseDClick(target, Qt::LeftButton, modifiers, local);
+    if (modifiers & Qt::ControlModifier)
+        QTest::keyRelease(Grid, Qt::Key_Control, Qt::NoModifier);
+}
+
+QPoint TGridFixture::TitleCenter(int acol) const {
+    return Grid->CellRect(acol, 0).center();
+}
+
+QPoint TGridFixture::RightBorder(int acol) const {
+    const QRect r = Grid->CellRect(acol, 0);
+    return QPoint(r.x() + Grid->columnWidth(acol), r.center().y());
+}
+
+std::vector<int> TGridFixture::MarkedRecNos() {
+    std::vector<int> recNos;
+    const TBookmark current = Table.GetBookmark();
+    TBookmarkList& rows = Grid->SelectedRows();
+    for (int i = 0; i < rows.Count(); ++i) {
+        Table.GotoBookmark(rows.Items(i));
+        recNos.push_back(Table.RecNo());
+    }
+    if (!current.IsNull())
+        Table.GotoBookmark(current);
+    return recNos;
+}
+
+QColor TGridFixture::CellColor(int acol, int arow) {
+    const QImage image = Grid->grab().toImage();
+    const QRect r = Grid->CellRect(acol, arow);
+    QHeaderView* header = Grid->horizontalHeader();
+    const int titles = header->isVisible() ? header->height() : 0;
+    const QPoint at = Grid->viewport()->mapTo(Grid, QPoint(r.left() + 1, r.bottom() - titles));
+    return image.pixelColor(at);
+}
+
+} // namespace zorel::test
