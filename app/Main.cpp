@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -222,7 +223,9 @@ QWidget* TMain::CreateFilterBar() {
     row->setContentsMargins(4, 0, 4, 2);
 
     GroupBoxFilter = new QGroupBox(QStringLiteral(" Филтър "), bar);
-    auto* filter = new QHBoxLayout(GroupBoxFilter);
+    auto* filter = new QGridLayout(GroupBoxFilter);
+    filter->setContentsMargins(6, 0, 6, 2);
+    filter->setVerticalSpacing(1);
     CheckBoxPol = new QCheckBox(QStringLiteral("Получател"), GroupBoxFilter);
     CheckBoxPol->setObjectName(QStringLiteral("CheckBoxPol"));
     // The lookup edit's place until it is built: a drop-down list of the recipients.
@@ -231,7 +234,6 @@ QWidget* TMain::CreateFilterBar() {
     KelEditPol->setEditable(true);
     KelEditPol->setToolTip(QStringLiteral("Избор на тип отпуск"));
     KelEditPol->setAccessibleName(QStringLiteral("Получател"));
-    KelEditPol->setMinimumWidth(190);
     CheckBoxOt = new QCheckBox(QStringLiteral("От дата"), GroupBoxFilter);
     CheckBoxOt->setObjectName(QStringLiteral("CheckBoxOt"));
     DateTimePicker1 = new TDateTimePicker(GroupBoxFilter);
@@ -244,13 +246,18 @@ QWidget* TMain::CreateFilterBar() {
     DateTimePicker2->SetLabel(QStringLiteral("До дата"));
     for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
         picker->SetDate(QDate(2005, 1, 11));
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxPol, KelEditPol, CheckBoxOt,
-                                                      DateTimePicker1, CheckBoxDo, DateTimePicker2})
-        filter->addWidget(w);
+    filter->addWidget(CheckBoxPol, 0, 0);
+    filter->addWidget(KelEditPol, 0, 1, 1, 3);
+    filter->addWidget(CheckBoxOt, 1, 0);
+    filter->addWidget(DateTimePicker1, 1, 1);
+    filter->addWidget(CheckBoxDo, 1, 2);
+    filter->addWidget(DateTimePicker2, 1, 3);
     row->addWidget(GroupBoxFilter);
 
     GroupBoxSettings = new QGroupBox(QStringLiteral(" Настройки "), bar);
-    auto* settings = new QHBoxLayout(GroupBoxSettings);
+    auto* settings = new QGridLayout(GroupBoxSettings);
+    settings->setContentsMargins(6, 0, 6, 2);
+    settings->setVerticalSpacing(1);
     const struct {
         TSpinEdit** Edit;
         const char* Name;
@@ -259,17 +266,21 @@ QWidget* TMain::CreateFilterBar() {
     } spins[] = {{&SpinEdit1, "SpinEdit1", "Отляво", 5},   {&SpinEdit2, "SpinEdit2", "Отгоре", 5},
                  {&SpinEdit3, "SpinEdit3", "Мащаб X", 85}, {&SpinEdit4, "SpinEdit4", "Мащаб Y", 85},
                  {&SpinEdit5, "SpinEdit5", "Копия", 2},    {&SpinEdit6, "SpinEdit6", "На стр.", 2}};
+    int index = 0;
     for (const auto& spin : spins) {
         auto* label = new QLabel(QString::fromUtf8(spin.Label), GroupBoxSettings);
         auto* edit = new TSpinEdit(GroupBoxSettings);
         edit->setObjectName(QString::fromLatin1(spin.Name));
         edit->SetLabel(QString::fromUtf8(spin.Label));
         edit->SetText(QString::number(spin.Value));
-        edit->setFixedWidth(46);
+        edit->setFixedWidth(48);
         label->setBuddy(edit);
-        settings->addWidget(label);
-        settings->addWidget(edit);
+        // Three columns of two: the offsets, the scales, the copies and orders per sheet.
+        const int column = (index / 2) * 2;
+        settings->addWidget(label, index % 2, column);
+        settings->addWidget(edit, index % 2, column + 1);
         *spin.Edit = edit;
+        ++index;
     }
     row->addWidget(GroupBoxSettings);
     row->addStretch(1);

@@ -45,6 +45,9 @@ public:
 
 protected:
     // The panel's bevels and caption, then the inner button sized to Width - 4 x Height - 4.
+    // A flat button keeps the size it was given (75 x 25 when new), also inside a layout.
+    QSize sizeHint() const override { return size(); }
+    QSize minimumSizeHint() const override { return size(); }
     void Paint(QPainter& canvas) override;
     // A click on the frame: the same as the inner button's click, when Enabled.
     void Click() override;

@@ -51,6 +51,11 @@ int TField::DisplayWidth() const {
         return FSize > 0 ? FSize : 20;
     case TFieldType::ftBoolean:
         return 5;
+    case TFieldType::ftDate:
+        // Room for the longest month name ("септември") in the display format.
+        return FDisplayFormat.isEmpty()
+                   ? 10
+                   : int(dbformat::FormatDate(FDisplayFormat, QDate(2000, 9, 28)).size());
     default:
         return 10;
     }
