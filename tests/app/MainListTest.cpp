@@ -167,3 +167,15 @@ TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
     EXPECT_EQ(Window->qryKrPrevData.RecNo(), 2);
     EXPECT_EQ(Window->qryKrPrevData.SQL, sql);
 }
+
+TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
+    Window->Database1.Execute("ALTER TABLE DirDebData RENAME COLUMN F17 TO X17");
+    Tick(Window->CheckBoxOt);
+    ASSERT_FALSE(Seam.Messages().empty());
+    EXPECT_EQ(Seam.Messages().back().Type, mtError);
+    EXPECT_TRUE(Seam.Messages().back().Text.contains("F17"))
+        << Seam.Messages().back().Text.toStdString();
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_FALSE(Window->qryDirDebData.Active());
+    EXPECT_TRUE(Window->qryPlNarData.Active()); // refreshed before the failing list
+}

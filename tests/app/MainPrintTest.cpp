@@ -1,6 +1,7 @@
 // The print job file "ZOREL.txt" and the hand-off to the printing library.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
@@ -138,4 +139,26 @@ TEST_F(MainPrintTest, MissingLibraryOrEntryPointIsReportedAndNothingPrinted) {
             << Seam.Messages().back().Text.toStdString();
     }
     EXPECT_TRUE(QFile::exists(Home.File("ZOREL.txt")));
+}
+
+TEST_F(MainPrintTest, PrintButtonHandsTheMarkedOrdersToThePrintingLibrary) {
+    AddOrder(TOrderKind::KrPrevData, {{"F4", "Мария Георгиева"}, {"F9", 250.75}});
+    AddOrder(TOrderKind::KrPrevData, {{"F4", "Петър Стоянов"}, {"F9", 10.0}});
+    RefreshLists();
+    Window->PageControl1->setCurrentIndex(1);
+    Window->SpinEdit5->SetText("1"); // one copy
+    Window->KelDBGrid2->SelectedRows().Clear();
+    const QString pdf = Home.File("orders.pdf");
+    qputenv("TOVRAK_PDF", pdf.toLocal8Bit());
+    Window->PrintLibraryName = QStringLiteral(TOVRAK_LIBRARY);
+    Window->FlatBtn2Click(nullptr);
+    qunsetenv("TOVRAK_PDF");
+    EXPECT_TRUE(Seam.Messages().empty());
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("Мария Георгиева")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Петър Стоянов")); // only the current order was printed
 }
