@@ -1,0 +1,260 @@
+// Editing a dataset: the edit buffer, posting and deleting, and the values of fields.
+#include <algorithm>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/ValueCompare.h"
+
+// ---- editing -----------------------------------------------------------------------------
+
+void TDataSet::SetState(TDataSetState state) {
+    if (FState == state)
+        return;
+    FState = state;
+    DataEvent(TDataEvent::deUpdateState);
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
+        DataEvent(TDataEvent::deUpdateRecord);
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::CheckCanModify() const {
+    if (!CanModify())
+        DatabaseError(
+            QStringLiteral("наборът от данни е само за четене: записите му не могат да се "
+                           "добавят, променят или изтриват."));
+}
+
+void TDataSet::Append() {
+    CheckActive();
+    CheckCanModify();
+    CheckBrowseMode();
+    FBuffer.assign(FColumns.size(), QVariant());
+    FChanged.assign(FColumns.size(), false);
+    FModified = false;
+    FInsertPos = ViewCount();
+    FCalcFor = nullptr;
+    SetState(TDataSetState::dsInsert);
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TDataSet::Insert() {
+    CheckActive();
+    CheckCanModify();
+    CheckBrowseMode();
+    FBuffer.assign(FColumns.size(), QVariant());
+    FChanged.assign(FColumns.size(), false);
+    FModified = false;
+    FInsertPos = FCur < 0 ? 0 : FCur;
+    FCalcFor = nullptr;
+    SetState(TDataSetState::dsInsert);
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TDataSet::Edit() {
+    CheckActive();
+    if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+        return;
+    CheckCanModify();
+    if (FCur < 0) {
+        Append();
+        return;
+    }
+    const TRecord* record = ViewRecord(FCur);
+    FBuffer.resize(FColumns.size());
+    for (std::size_t i = 0; i < FColumns.size(); ++i)
+        FBuffer[i] = record->Value(int(i));
+    FChanged.assign(FColumns.size(), false);
+    FModified = false;
+    FCalcFor = nullptr;
+    SetState(TDataSetState::dsEdit);
+    DataEvent(TDataEvent::deRecordChange);
+}
+
+void TDataSet::Post() {
+    CheckActive();
+    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+        return;
+    DataEvent(TDataEvent::deUpdateRecord);
+    if (BeforePost)
+        BeforePost(*this);
+
+    if (FState == TDataSetState::dsInsert) {
+        TRecord::Ptr stored = DoInsertRecord(FBuffer, NextSerial());
+        // The new record goes where it was inserted: before the current one, or at the end.
+        int base = int(FRows.size());
+        if (FInsertPos < ViewCount())
+            base = BaseIndex(FInsertPos);
+        const std::uint32_t serial = stored->Serial();
+        const bool atEnd = base == int(FRows.size());
+        FRows.insert(FRows.begin() + base, std::move(stored));
+        bool passes = true;
+        if (FFiltered) {
+            if (!atEnd)
+                for (int& b : FView)
+                    if (b >= base)
+                        ++b;
+            passes = Accepts(FRows[std::size_t(base)].get());
+            if (passes)
+                FView.insert(std::lower_bound(FView.begin(), FView.end(), base), base);
+        }
+        if (atEnd && FPositionsValid) {
+            // Appending keeps every other position: extend the tables instead of rebuilding them.
+            FBaseOfSerial.resize(std::size_t(serial) + 1, -1);
+            FBaseOfSerial[serial] = base;
+            if (FFiltered)
+                FViewOfBase.push_back(passes ? int(FView.size()) - 1 : -1);
+        } else {
+            InvalidatePositions();
+        }
+        const int pos = ViewPosOfSerial(serial);
+        FCur = pos >= 0 ? pos : std::min(FInsertPos, ViewCount() - 1);
+    } else {
+        const int base = BaseIndex(FCur);
+        FRows[std::size_t(base)] = DoUpdateRecord(*FRows[std::size_t(base)], FBuffer, FChanged);
+    }
+    FBuffer.clear();
+    FChanged.clear();
+    FModified = false;
+    FInsertPos = -1;
+    FCalcFor = nullptr;
+    FBof = FEof = ViewCount() == 0;
+    SetState(TDataSetState::dsBrowse);
+    DataEvent(TDataEvent::deDataSetChange);
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void TDataSet::Cancel() {
+    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+        return;
+    FBuffer.clear();
+    FChanged.clear();
+    FModified = false;
+    FInsertPos = -1;
+    FCalcFor = nullptr;
+    SetState(TDataSetState::dsBrowse);
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    CheckCanModify();
+    if (FState == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (FState == TDataSetState::dsEdit)
+        Cancel();
+    if (FCur < 0)
+        DatabaseError(QStringLiteral("няма запис за изтриване."));
+    const int base = BaseIndex(FCur);
+    DoDeleteRecord(*FRows[std::size_t(base)]);
+    FRows.erase(FRows.begin() + base);
+    if (FFiltered) {
+        FView.erase(FView.begin() + FCur);
+        for (int& b : FView)
+            if (b > base)
+                --b;
+    }
+    InvalidatePositions();
+    if (FCur >= ViewCount())
+        FCur = ViewCount() - 1;
+    FCalcFor = nullptr;
+    FBof = FEof = ViewCount() == 0;
+    DataEvent(TDataEvent::deDataSetChange);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+// ---- field values ------------------------------------------------------------------------
+
+QVariant TDataSet::GetFieldValue(const TField* field) const {
+    if (!Active())
+        return QVariant();
+    if (field->Lookup()) {
+        if (!field->LookupDataSet)
+            return QVariant();
+        const TField* key = FindField(field->KeyFields);
+        if (!key)
+            return QVariant();
+        return field->LookupDataSet->Lookup(field->LookupKeyFields, key->Value(),
+                                            field->LookupResultField);
+    }
+    if (field->Calculated())
+        return CalculatedValue(field);
+    const int column = field->FieldNo();
+    if (column < 0)
+        return QVariant();
+    if (!FFilterRecord && (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert))
+        return dbvalue::ToFieldType(FBuffer[std::size_t(column)], field->DataType());
+    const TRecord* record = ActiveRecord();
+    if (!record)
+        return QVariant();
+    return dbvalue::ToFieldType(record->Value(column), field->DataType());
+}
+
+QVariant TDataSet::CalculatedValue(const TField* field) const {
+    const int index = IndexOfField(field);
+    const void* key = FFilterRecord ? static_cast<const void*>(FFilterRecord)
+                      : (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+                          ? static_cast<const void*>(&FBuffer)
+                          : static_cast<const void*>(ActiveRecord());
+    if (!key)
+        return QVariant();
+    if (FCalcFor != key && !FInCalc) {
+        FCalcBuffer.assign(FFields.size(), QVariant());
+        FCalcFor = key;
+        if (OnCalcFields) {
+            FInCalc = true;
+            struct TReset {
+                const TDataSet* D;
+                ~TReset() { D->FInCalc = false; }
+            } reset{this};
+            OnCalcFields(const_cast<TDataSet&>(*this));
+        }
+    }
+    if (index < 0 || std::size_t(index) >= FCalcBuffer.size())
+        return QVariant();
+    return FCalcBuffer[std::size_t(index)];
+}
+
+void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
+    CheckActive();
+    if (field->Calculated()) {
+        if (!FInCalc)
+            DatabaseError(QStringLiteral("изчисляемото поле %1 се попълва само при изчисление.")
+                              .arg(field->FieldName()));
+        const int index = IndexOfField(field);
+        if (index >= 0 && std::size_t(index) < FCalcBuffer.size())
+            FCalcBuffer[std::size_t(index)] = field->Coerce(value);
+        return;
+    }
+    if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+        DatabaseError(QStringLiteral("записът не е в режим на редакция или добавяне."));
+    if (field->Lookup() || field->FieldNo() < 0)
+        DatabaseError(QStringLiteral("полето %1 не може да се променя.").arg(field->FieldName()));
+    if (field->ReadOnly() || field->DataType() == TFieldType::ftAutoInc)
+        DatabaseError(QStringLiteral("полето %1 е само за четене.").arg(field->FieldName()));
+    const QVariant coerced = field->Coerce(value);
+    const std::size_t column = std::size_t(field->FieldNo());
+    FBuffer[column] = coerced;
+    FChanged[column] = true;
+    FModified = true;
+    FCalcFor = nullptr;
+    DataEvent(TDataEvent::deFieldChange, field);
+    if (field->OnChange)
+        field->OnChange(field);
+}
