@@ -131,9 +131,6 @@ public:
     // Writes the print job file for the active page (in the current working folder).
     void WriteJobFile();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void CreateDataSets();
     void CreateControls();

@@ -1,0 +1,218 @@
+// The main window's controls: top bar, filter bar, pages of grids, status bar, popup menu.
+#include "app/Main.h"
+#include "components/controls/FlatBtn.h"
+#include "components/controls/UStatusBarSec.h"
+#include "components/grid/KelDBGrid.h"
+#include "platform/os/AppFolder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/SpinEdit.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// ---- controls ----------------------------------------------------------------------------
+
+void TMain::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateTopBar());
+    layout->addWidget(CreateFilterBar());
+    CreatePages();
+    layout->addWidget(PageControl1, 1);
+    UStatusBarSec1 = new TUStatusBarSec(this);
+    UStatusBarSec1->setObjectName(QStringLiteral("UStatusBarSec1"));
+    UStatusBarSec1->Panel(0)->SetWidth(125);
+    UStatusBarSec1->Panel(1)->SetWidth(125);
+    UStatusBarSec1->SetRecordCountText(QStringLiteral("Брой записи:"));
+    UStatusBarSec1->SetRecordCurrentText(QStringLiteral("Текущ запис:"));
+    layout->addWidget(UStatusBarSec1);
+    CreatePopupMenu();
+}
+
+QWidget* TMain::CreateTopBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(42);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    DBNavigator = new TDBNavigator(bar);
+    DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
+    DBNavigator->SetFlat(true);
+    DBNavigator->SetHints({QStringLiteral("Първи запис"), QStringLiteral("Предишен запис"),
+                           QStringLiteral("Следващ запис"), QStringLiteral("Последен запис")});
+    row->addWidget(DBNavigator);
+
+    // The search bar's place until it is built: a search box of its size.
+    auto* search = new QLineEdit(bar);
+    search->setObjectName(QStringLiteral("FindFirstNextAdv1"));
+    search->setAccessibleName(QStringLiteral("Търсене"));
+    search->setPlaceholderText(QStringLiteral("Търсене"));
+    search->setFixedWidth(180);
+    FindFirstNextAdv1 = search;
+    row->addWidget(search);
+
+    FlatBtn2 = new TFlatBtn(bar);
+    FlatBtn2->setObjectName(QStringLiteral("FlatBtn2"));
+    FlatBtn2->SetBtnCaption(QStringLiteral("Печат"));
+    FlatBtn2->OnClick = [this](QObject* sender) { Guarded([&] { FlatBtn2Click(sender); }); };
+    row->addWidget(FlatBtn2);
+
+    KelLinkLabel1 = new QLabel(bar);
+    KelLinkLabel1->setObjectName(QStringLiteral("KelLinkLabel1"));
+    KelLinkLabel1->setText(
+        QStringLiteral("<a href=\"https://zorel.example.bg\">zorel.example.bg</a>"));
+    KelLinkLabel1->setOpenExternalLinks(true);
+    KelLinkLabel1->setAccessibleName(QStringLiteral("zorel.example.bg"));
+    row->addWidget(KelLinkLabel1);
+    row->addStretch(1);
+
+    FlatBtn1 = new TFlatBtn(bar);
+    FlatBtn1->setObjectName(QStringLiteral("FlatBtn1"));
+    FlatBtn1->SetBtnCaption(QStringLiteral("Изход"));
+    FlatBtn1->OnClick = [this](QObject* sender) { FlatBtn1Click(sender); };
+    row->addWidget(FlatBtn1);
+    return bar;
+}
+
+QWidget* TMain::CreateFilterBar() {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(63);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 0, 4, 2);
+
+    GroupBoxFilter = new QGroupBox(QStringLiteral(" Филтър "), bar);
+    auto* filter = new QGridLayout(GroupBoxFilter);
+    filter->setContentsMargins(6, 0, 6, 2);
+    filter->setVerticalSpacing(1);
+    CheckBoxPol = new QCheckBox(QStringLiteral("Получател"), GroupBoxFilter);
+    CheckBoxPol->setObjectName(QStringLiteral("CheckBoxPol"));
+    // The lookup edit's place until it is built: a drop-down list of the recipients.
+    KelEditPol = new QComboBox(GroupBoxFilter);
+    KelEditPol->setObjectName(QStringLiteral("KelEditPol"));
+    KelEditPol->setEditable(true);
+    KelEditPol->setToolTip(QStringLiteral("Избор на тип отпуск"));
+    KelEditPol->setAccessibleName(QStringLiteral("Получател"));
+    CheckBoxOt = new QCheckBox(QStringLiteral("От дата"), GroupBoxFilter);
+    CheckBoxOt->setObjectName(QStringLiteral("CheckBoxOt"));
+    DateTimePicker1 = new TDateTimePicker(GroupBoxFilter);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->SetLabel(QStringLiteral("От дата"));
+    CheckBoxDo = new QCheckBox(QStringLiteral("До дата"), GroupBoxFilter);
+    CheckBoxDo->setObjectName(QStringLiteral("CheckBoxDo"));
+    DateTimePicker2 = new TDateTimePicker(GroupBoxFilter);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    DateTimePicker2->SetLabel(QStringLiteral("До дата"));
+    for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
+        picker->SetDate(QDate(2005, 1, 11));
+    filter->addWidget(CheckBoxPol, 0, 0);
+    filter->addWidget(KelEditPol, 0, 1, 1, 3);
+    filter->addWidget(CheckBoxOt, 1, 0);
+    filter->addWidget(DateTimePicker1, 1, 1);
+    filter->addWidget(CheckBoxDo, 1, 2);
+    filter->addWidget(DateTimePicker2, 1, 3);
+    row->addWidget(GroupBoxFilter);
+
+    GroupBoxSettings = new QGroupBox(QStringLiteral(" Настройки "), bar);
+    auto* settings = new QGridLayout(GroupBoxSettings);
+    settings->setContentsMargins(6, 0, 6, 2);
+    settings->setVerticalSpacing(1);
+    const struct {
+        TSpinEdit** Edit;
+        const char* Name;
+        const char* Label;
+        int Value;
+    } spins[] = {{&SpinEdit1, "SpinEdit1", "Отляво", 5},   {&SpinEdit2, "SpinEdit2", "Отгоре", 5},
+                 {&SpinEdit3, "SpinEdit3", "Мащаб X", 85}, {&SpinEdit4, "SpinEdit4", "Мащаб Y", 85},
+                 {&SpinEdit5, "SpinEdit5", "Копия", 2},    {&SpinEdit6, "SpinEdit6", "На стр.", 2}};
+    int index = 0;
+    for (const auto& spin : spins) {
+        auto* label = new QLabel(QString::fromUtf8(spin.Label), GroupBoxSettings);
+        auto* edit = new TSpinEdit(GroupBoxSettings);
+        edit->setObjectName(QString::fromLatin1(spin.Name));
+        edit->SetLabel(QString::fromUtf8(spin.Label));
+        edit->SetText(QString::number(spin.Value));
+        edit->setFixedWidth(48);
+        label->setBuddy(edit);
+        // Three columns of two: the offsets, the scales, the copies and orders per sheet.
+        const int column = (index / 2) * 2;
+        settings->addWidget(label, index % 2, column);
+        settings->addWidget(edit, index % 2, column + 1);
+        *spin.Edit = edit;
+        ++index;
+    }
+    row->addWidget(GroupBoxSettings);
+    row->addStretch(1);
+    return bar;
+}
+
+void TMain::CreatePages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    const struct {
+        TKelDBGrid** Grid;
+        const char* Name;
+        const char* Caption;
+        TDataSource* Source;
+    } pages[] = {{&KelDBGrid1, "KelDBGrid1", "Бюджетни платежни нареждания", &dsPlNarData},
+                 {&KelDBGrid2, "KelDBGrid2", "Кредитен превод", &dsKrPrevData},
+                 {&KelDBGrid3, "KelDBGrid3", "Директен дебит", &dsDirDebData}};
+    for (const auto& page : pages) {
+        auto* grid = new TKelDBGrid(PageControl1);
+        grid->setObjectName(QString::fromLatin1(page.Name));
+        grid->Name = QString::fromLatin1(page.Name);
+        grid->SetOptions((1u << dgEditing) | (1u << dgTitles) | (1u << dgIndicator) |
+                         (1u << dgColumnResize) | (1u << dgColLines) | (1u << dgRowLines) |
+                         (1u << dgTabs) | (1u << dgCancelOnExit));
+        grid->SetNewMultiSelect(true);
+        grid->DeleteMsg = QStringLiteral("Да бъде ли изтрит текущия запис?");
+        grid->DeleteMsgSel = QStringLiteral("Да бъдат ли изтрити маркираните записи?");
+        grid->DeleteMsgBlock = QStringLiteral("Да бъдат ли изтрити редовете на блока?");
+        grid->SetDataSource(page.Source);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+            PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
+        });
+        PageControl1->addTab(grid, QString::fromUtf8(page.Caption));
+        *page.Grid = grid;
+    }
+    KelDBGrid1->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {
+        KelDBGrid1Sort(c, o, d);
+    };
+    KelDBGrid2->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {
+        KelDBGrid2Sort(c, o, d);
+    };
+    KelDBGrid3->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {
+        KelDBGrid3Sort(c, o, d);
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+}
+
+void TMain::CreatePopupMenu() {
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("Нов"));
+    N4 = N1->Add(QStringLiteral("N4"), QStringLiteral("празна бланка"));
+    N5 = N1->Add(QStringLiteral("N5"), QStringLiteral("инициализирана бланка"));
+    N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
+    N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
+    N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
+    N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
+    N7->SetEnabled(true);
+    PopupMenu1->OnPopup = [this](QObject* sender) { PopupMenu1Popup(sender); };
+    N4->OnClick = [this](QObject*) { Guarded([this] { N4Click(); }); };
+    N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
+    N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
+    N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
+}
