@@ -1,6 +1,8 @@
 // TKelDBGrid: properties, key commands, F2 editing, deletion, wheel and column auto-fit.
 #include "components/grid/KelDBGrid.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -44,6 +46,56 @@ public:
 
 private:
     TDBGrid& FGrid;
+};
+
+// The widest of many texts in a font. Shaping every text is slow, so each is first estimated from
+// cached advances of its characters and of its character pairs (which carry the kerning); only a
+// text that estimates wider than every text before it is measured in full.
+class TWidestText {
+public:
+    explicit TWidestText(const QFont& font) : FMetrics(font), FMetricsF(font) {}
+
+    void Add(const QString& text) {
+        const qreal estimate = Estimate(text);
+        if (estimate <= FBestEstimate)
+            return;
+        FBestEstimate = estimate;
+        FWidth = std::max(FWidth, FMetrics.horizontalAdvance(text));
+    }
+    int Width() const { return FWidth; }
+
+private:
+    qreal Advance(QChar c) {
+        auto it = FAdvances.constFind(c.unicode());
+        if (it == FAdvances.constEnd())
+            it = FAdvances.insert(c.unicode(), FMetricsF.horizontalAdvance(c));
+        return it.value();
+    }
+    qreal Kerning(QChar a, QChar b) {
+        const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+        auto it = FKernings.constFind(key);
+        if (it == FKernings.constEnd()) {
+            const qreal pair = FMetricsF.horizontalAdvance(QString(a) + b);
+            it = FKernings.insert(key, pair - Advance(a) - Advance(b));
+        }
+        return it.value();
+    }
+    qreal Estimate(const QString& text) {
+        qreal width = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            width += Advance(text[i]);
+            if (i > 0)
+                width += Kerning(text[i - 1], text[i]);
+        }
+        return width;
+    }
+
+    QFontMetrics FMetrics;
+    QFontMetricsF FMetricsF;
+    QHash<char16_t, qreal> FAdvances;
+    QHash<quint32, qreal> FKernings;
+    qreal FBestEstimate = -1;
+    int FWidth = 0;
 };
 
 } // namespace
@@ -396,14 +448,16 @@ void TKelDBGrid::AutoFitColumn(TColumn* column) {
         TField* field = column->Field();
         const bool isFloat = field && field->DataType() == TFieldType::ftFloat;
         const QString format = field ? field->DisplayFormat() : QString();
+        TWidestText texts(Canvas().Font);
         for (dataSet->First(); field && !dataSet->Eof(); dataSet->Next()) {
             QString text;
             if (!isFloat)
                 text = field->AsString();
             else if (!field->IsNull())
                 text = FormatFloatText(field->AsFloat(), format);
-            widest = std::max(widest, Canvas().TextWidth(text));
+            texts.Add(text);
         }
+        widest = std::max(widest, texts.Width());
     }
     column->SetWidth(widest + 5);
 }

@@ -217,6 +217,26 @@ TEST(KelDBGridAutoFit, WidestValueOrTitleWithCtrl) {
     EXPECT_EQ(amount->Width(), canvas.TextWidth("7,50") + 5) << "floats in their format";
 }
 
+TEST(KelDBGridAutoFit, KeepsTheWidestOfMixedTexts) {
+    // Texts whose widths differ by kerning and by letters of equal count.
+    const char* texts[] = {"AVAVAVAV",     "WWWW",       "Тъмно",    "ТуТуТуТу",
+                           "iiiiiiiiiiii", "MMMMMM",     "1111111",  "0000000",
+                           "Ъъ Юю Щщ",     "fififififi", "LTLTLTLT", "АВТО"};
+    TGridFixture f(int(std::size(texts)));
+    TField* name = f.Table.FieldByName("Name");
+    int expected = 1;
+    f.Table.First();
+    for (const char* t : texts) {
+        f.Table.Edit();
+        name->SetAsString(QString::fromUtf8(t));
+        f.Table.Post();
+        expected = std::max(expected, f.Grid->Canvas().TextWidth(QString::fromUtf8(t)));
+        f.Table.Next();
+    }
+    f.Grid->AutoFitColumn(f.Grid->Columns()[1]);
+    EXPECT_EQ(f.Grid->Columns()[1]->Width(), expected + 5);
+}
+
 TEST(KelDBGridScreenshot, MarkedRowsBlockAndSortedColumn) {
     TGridFixture f(12);
     f.Grid->SortKBMEMTABLE = true;
