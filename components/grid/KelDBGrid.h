@@ -211,7 +211,8 @@ public:
     bool BlockActive() const { return FBlockActive; }
     TMarkMode MarkMode() const { return FMarkMode; }
     TShiftState KeyShift() const { return FKeyShift; }
-    // The column sorted last; nullptr when none, or when that column is no longer in Columns.
+    // The column sorted last; nullptr when none, or when the columns were rebuilt or moved so
+    // that its place no longer shows its field.
     TColumn* SortColumn() const;
     TKelDBSortDest SortDest() const { return FSortDest; }
     // The row buffer; empty until it is filled.
@@ -256,7 +257,7 @@ private:
                        TColor color, TColor fontColor);
     // Sorting.
     void SortMemTable(TColumn* column);
-    void RememberSortColumn(TColumn* column, int index, const QString& fieldName);
+    void RememberSortColumn(int index, const QString& fieldName);
     bool IsSortColumnNumber(int acol) const;
     void DrawSortMark(int acol);
 
@@ -273,9 +274,9 @@ private:
     bool FBlockActive = false;
     std::unique_ptr<TkbmMemTable> FRowBuffer;
 
-    // The sort column is kept by its place and field, so that a column destroyed by a rebuild
-    // is never used: it is found again by pointer, else by index and field name, else forgotten.
-    mutable TColumn* FSortColumn = nullptr;
+    // The sort column is kept by its place (followed through column drags) and its field, never
+    // by pointer: a column destroyed by a rebuild is never used. When the place no longer shows
+    // that field, the sort column is forgotten.
     mutable int FSortColumnIndex = -1;
     mutable QString FSortFieldName;
     TKelDBSortDest FSortDest = sdNone;

@@ -20,25 +20,15 @@ TColumn* TKelDBGrid::SortColumn() const {
     if (FSortColumnIndex < 0)
         return nullptr;
     const TDBGridColumns& columns = Columns();
-    const int byPointer = columns.IndexOf(FSortColumn);
-    if (byPointer >= 0 && columns[byPointer]->FieldName == FSortFieldName) {
-        FSortColumnIndex = byPointer;
-        return FSortColumn;
-    }
-    // The columns were rebuilt: the same field at the same place is the same column.
     if (FSortColumnIndex < columns.Count() &&
-        columns[FSortColumnIndex]->FieldName == FSortFieldName) {
-        FSortColumn = columns[FSortColumnIndex];
-        return FSortColumn;
-    }
-    FSortColumn = nullptr;
+        columns[FSortColumnIndex]->FieldName == FSortFieldName)
+        return columns[FSortColumnIndex];
     FSortColumnIndex = -1;
     FSortFieldName.clear();
     return nullptr;
 }
 
-void TKelDBGrid::RememberSortColumn(TColumn* column, int index, const QString& fieldName) {
-    FSortColumn = column;
+void TKelDBGrid::RememberSortColumn(int index, const QString& fieldName) {
     FSortColumnIndex = index;
     FSortFieldName = fieldName;
 }
@@ -67,7 +57,7 @@ void TKelDBGrid::TitleClick(TColumn* column) {
         const int index = column->Index();
         const QString fieldName = column->FieldName;
         OnSort(column, SortColumn(), FSortDest);
-        RememberSortColumn(column, index, fieldName);
+        RememberSortColumn(index, fieldName);
         column = SortColumn();
     } else if (column && SortKBMEMTABLE && dynamic_cast<TkbmMemTable*>(DataSet())) { // 5
         SortMemTable(column);
@@ -86,12 +76,20 @@ void TKelDBGrid::SortMemTable(TColumn* column) {
         table->Sort(int(TCompareOption::mtcoDescending));
         FSortDest = sdDescending;
     }
-    RememberSortColumn(column, column->Index(), column->FieldName);
+    RememberSortColumn(column->Index(), column->FieldName);
 }
 
 void TKelDBGrid::ColumnMoved(int fromIndex, int toIndex) {
     if (fromIndex != toIndex)
         FColumnMoved = true;
+    // The sort column keeps its identity across the move.
+    int& index = FSortColumnIndex;
+    if (index == fromIndex)
+        index = toIndex;
+    else if (fromIndex < toIndex && index > fromIndex && index <= toIndex)
+        --index;
+    else if (fromIndex > toIndex && index >= toIndex && index < fromIndex)
+        ++index;
     TDBGrid::ColumnMoved(fromIndex, toIndex);
 }
 

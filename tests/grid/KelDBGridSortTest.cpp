@@ -121,6 +121,21 @@ TEST_F(KelDBGridSort, TheSortColumnIsForgottenWhenColumnsAreRebuiltWithoutIt) {
     EXPECT_EQ(F.Grid->SortDest(), sdAscending) << "the next click counts as a new column";
 }
 
+TEST_F(KelDBGridSort, TheSortColumnFollowsADrag) {
+    F.ClickTitle(F.TitleCenter(2));
+    ASSERT_EQ(F.Grid->SortColumn(), Column(1));
+    QPoint from, to;
+    QWidget* header = F.TargetAt(F.TitleCenter(1), from);
+    F.TargetAt(F.TitleCenter(3), to);
+    QTest::mousePress(header, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(header, to);
+    QTest::mouseRelease(header, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(Column(0)->FieldName, QString("Name")) << "N went to the end";
+    EXPECT_EQ(F.Grid->SortColumn(), Column(0)) << "the mark stays on Name";
+    F.ClickTitle(F.TitleCenter(1));
+    EXPECT_EQ(F.Grid->SortDest(), sdDescending) << "the same column again: descending";
+}
+
 TEST_F(KelDBGridSort, FitTitleShortensFromTheEnd) {
     TKelDBGrid& grid = *F.Grid;
     const TCanvas& canvas = grid.Canvas();
