@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -160,6 +161,7 @@ void TMain::FormShow() {
             [this] { Guarded([this] { CheckBoxDoClick(); }); });
     for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
         picker->OnChange = [this](QObject*) { Guarded([this] { DateTimePickerChange(); }); };
+    KelEditPol->installEventFilter(this);
     connect(KelEditPol, &QComboBox::activated, this, [this](int) {
         Guarded([this] {
             if (qryPol.Active() && qryPol.Locate(QStringLiteral("F4"), KelEditPol->currentText()))
@@ -173,6 +175,15 @@ void TMain::FormShow() {
     RefreshPlNarData(true, 0);
     RefreshKrPrevData(true, 0);
     RefreshDirDebData(true, 0);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == KelEditPol && event->type() == QEvent::KeyPress) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        WORD key = WORD(VirtualKeyCode(*keyEvent));
+        Guarded([&] { KelEditPolEditKeyDown(key, ShiftStateOf(keyEvent->modifiers())); });
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TMain::PrepareDatabase() {

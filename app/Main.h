@@ -131,6 +131,9 @@ public:
     // Writes the print job file for the active page (in the current working folder).
     void WriteJobFile();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateDataSets();
     void CreateControls();

@@ -179,3 +179,14 @@ TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
     EXPECT_FALSE(Window->qryDirDebData.Active());
     EXPECT_TRUE(Window->qryPlNarData.Active()); // refreshed before the failing list
 }
+
+TEST_F(MainListTest, DeleteInTheRecipientBoxEmptiesItAndRefreshes) {
+    Window->KelEditPol->setCurrentText("Алфа");
+    Tick(Window->CheckBoxPol);
+    ASSERT_EQ(Window->qryPlNarData.RecordCount(), 1);
+    Window->KelEditPol->setFocus();
+    QTest::keyClick(Window->KelEditPol, Qt::Key_Delete);
+    EXPECT_EQ(Window->KelEditPol->currentText(), QString());
+    EXPECT_EQ(Window->qryPlNarData.RecordCount(), 0); // no budget order without a recipient
+    EXPECT_EQ(Window->qryPlNarData.ParamByName("Pol").Value.toString(), QString());
+}
