@@ -200,6 +200,11 @@ void TKelDBGrid::PaintInColors(const QRect& rect, TColumn* column, int dataCol,
 }
 
 bool TKelDBGrid::DrawingRowMarked() const {
-    // While a row is drawn the dataset stands on it for reading, bookmark included.
-    return const_cast<TKelDBGrid*>(this)->SelectedRows().CurrentRowSelected();
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || DrawingRow() <= 0)
+        return false;
+    const TBookmark bookmark = dataSet->BookmarkOfRow(DrawingRow() - 1);
+    int index = 0;
+    return !bookmark.IsNull() &&
+           const_cast<TKelDBGrid*>(this)->SelectedRows().Find(bookmark, index);
 }

@@ -187,18 +187,8 @@ TEST(KelDBGridPaint, BlockInItsColours) {
     EXPECT_EQ(f.CellColor(3, 6), QColor(0, 255, 0)) << "the focused cell inside the block";
 }
 
-// Whether the dataset gives the bookmark of a row being read for drawing, which is how the
-// grid tells a marked row while it paints it.
-bool PeekGivesTheRowsBookmark(TDataSet& dataSet) {
-    const TBookmark current = dataSet.GetBookmark();
-    TPeekGuard peek(dataSet, dataSet.RecNo() == 1 ? 1 : 0);
-    return !(dataSet.GetBookmark() == current);
-}
-
 TEST(KelDBGridPaint, MarkedRowsInTheirColours) {
     TGridFixture f(8);
-    if (!PeekGivesTheRowsBookmark(f.Table))
-        GTEST_SKIP() << "the dataset does not give the bookmark of the row being drawn";
     f.ClickCell(2, 2, Qt::ControlModifier);
     f.ClickCell(2, 3, Qt::ControlModifier);
     struct {
