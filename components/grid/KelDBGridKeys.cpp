@@ -1,0 +1,267 @@
+// TKelDBGrid: the key table, the key-down dispatch, F2 editing and the key release.
+#include "components/grid/KelDBGrid.h"
+
+#include <QKeyEvent>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Abort.h"
+
+namespace {
+
+constexpr WORD KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117, KeyF7 = 118,
+               KeyF8 = 119, KeyF9 = 120, KeyF10 = 121;
+
+} // namespace
+
+// ---- key commands ------------------------------------------------------------------------
+
+TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
+    const bool ctrl = shift.testFlag(ssCtrl);
+    const bool alt = shift.testFlag(ssAlt);
+    if (alt && !ctrl && !shift.testFlag(ssShift) && (key == 71 || key == 103))
+        return gcGoToRow;
+    if (!ctrl && !alt) {
+        switch (key) {
+        case KeyF3:
+            return gcReportSpravka;
+        case KeyF5:
+            return gcInsertRecord;
+        case KeyF6:
+            return gcDeleteCurrent;
+        case KeyF7:
+            return gcMarkBlockStart;
+        case KeyF8:
+            return gcMarkBlockEnd;
+        case KeyF9:
+            return gcDuplicateRows;
+        case KeyF10:
+            return gcChooseFields;
+        default:
+            return gcNone;
+        }
+    }
+    if (ctrl && !alt) {
+        switch (key) {
+        case 49:
+            return gcColumnSum;
+        case 70:
+            return gcQuickFilter;
+        case KeyF2:
+            return gcReportRedactor;
+        case KeyF3:
+            return gcClearCell;
+        case KeyF4:
+            return gcCopyCell;
+        case KeyF5:
+            return gcPasteCell;
+        case KeyF6:
+            return gcDeleteSelection;
+        case KeyF7:
+            return gcReportExcel;
+        case KeyF10:
+            return gcNoCommand;
+        // C, c, Ц, Ъ, ц, ъ in Windows-1251 (99 is also NumPad 3).
+        case 67:
+        case 99:
+        case 214:
+        case 218:
+        case 246:
+        case 250:
+            return gcFillRowBuffer;
+        // V, Ж, Э, ж, э.
+        case 86:
+        case 198:
+        case 221:
+        case 230:
+        case 253:
+            return gcAppendRowBuffer;
+        default:
+            return gcNone;
+        }
+    }
+    if (alt && !ctrl) {
+        switch (key) {
+        case KeyF4:
+            return gcClearMarksAndBlock;
+        case KeyF5:
+            return gcFillBlockColumn;
+        default:
+            return gcNone;
+        }
+    }
+    return gcNone;
+}
+
+bool TKelDBGrid::CommandEnabled(TKelGridCommand command) const {
+    switch (command) {
+    case gcNone:
+        return false;
+    case gcGoToRow:
+        return DataSet()->Active();
+    case gcReportSpravka:
+        return KeyOptions.Contains(dgkF3);
+    case gcInsertRecord:
+        return KeyOptions.Contains(dgkF5) && !ReadOnly();
+    case gcDeleteCurrent:
+        return KeyOptions.Contains(dgkF6) && !ReadOnly();
+    case gcMarkBlockStart:
+        return KeyOptions.Contains(dgkF7);
+    case gcMarkBlockEnd:
+        return KeyOptions.Contains(dgkF8);
+    case gcDuplicateRows:
+        return KeyOptions.Contains(dgkF9);
+    case gcChooseFields:
+        return KeyOptions.Contains(dgkF10);
+    case gcColumnSum:
+        return KeyOptions.Contains(dgkCtrl1);
+    case gcQuickFilter:
+        return Filtrate;
+    case gcReportRedactor:
+        return KeyOptions.Contains(dgkCtrlF2);
+    case gcClearCell:
+        return KeyOptions.Contains(dgkCtrlF3) && !ReadOnly();
+    case gcCopyCell:
+        return KeyOptions.Contains(dgkCtrlF4);
+    case gcPasteCell:
+        return KeyOptions.Contains(dgkCtrlF5) && !ReadOnly();
+    case gcDeleteSelection:
+        return KeyOptions.Contains(dgkCtrlF6);
+    case gcReportExcel:
+        return KeyOptions.Contains(dgkCtrlF7);
+    case gcNoCommand:
+        return KeyOptions.Contains(dgkCtrlF10);
+    case gcFillRowBuffer:
+        return KeyOptions.Contains(dgkCtrC);
+    case gcAppendRowBuffer:
+        return KeyOptions.Contains(dgkCtrV);
+    case gcClearMarksAndBlock:
+        return KeyOptions.Contains(dgkAltF4);
+    case gcFillBlockColumn:
+        return KeyOptions.Contains(dgkAltF5);
+    }
+    return false;
+}
+
+bool TKelDBGrid::RunCommand(TKelGridCommand command) {
+    switch (command) {
+    case gcInsertRecord:
+        DataSet()->Insert();
+        return true;
+    case gcDeleteCurrent:
+        DeleteCurrent();
+        return true;
+    case gcMarkBlockStart:
+        MarkBlockStart();
+        Repaint();
+        return true;
+    case gcMarkBlockEnd:
+        MarkBlockEnd();
+        Repaint();
+        return true;
+    case gcClearMarksAndBlock:
+        if (FNewMultiSelect)
+            ClearMarks();
+        if (FBlockActive)
+            ClearBlock();
+        Repaint();
+        FMarkMode = mmNone;
+        return true;
+    default:
+        // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
+        // quick filter, the deletion of the selection and the field chooser are not part of
+        // this grid yet: their keys go on as if their option were off.
+        return false;
+    }
+}
+
+void TKelDBGrid::keyPressEvent(QKeyEvent* event) {
+    FKeyAborted = false;
+    TDBGrid::keyPressEvent(event);
+    if (FKeyAborted)
+        event->accept();
+}
+
+void TKelDBGrid::KeyDown(WORD& key, TShiftState shift) {
+    try {
+        DispatchKeyDown(key, shift);
+    } catch (const EAbort&) {
+        FKeyAborted = true;
+        throw;
+    }
+}
+
+void TKelDBGrid::DispatchKeyDown(WORD& key, TShiftState& shift) {
+    FKeyShift = shift;               // 1
+    if (DataSource() && DataSet()) { // 2
+        const TKelGridCommand command = KeyCommand(key, shift);
+        if (command == gcGoToRow && CommandEnabled(command))
+            RunCommand(command); // 3, then on
+        const bool ctrl = shift.testFlag(ssCtrl);
+        const bool alt = shift.testFlag(ssAlt);
+        if (!ctrl && !alt && CommandEnabled(command))
+            RunCommand(command); // 4
+        if (ctrl && !alt)
+            RunCtrlKeyCommand(command, key, shift); // 5
+        if (alt && !ctrl)
+            RunAltKeyCommand(command, shift); // 6
+        if (FNewMultiSelect)
+            KeyboardMarking(key, shift); // 7
+    }
+    TDBGrid::KeyDown(key, shift); // 8
+}
+
+void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftState& shift) {
+    if (CommandEnabled(command) && RunCommand(command) && command != gcQuickFilter &&
+        command != gcNoCommand) {
+        shift &= ~TShiftState(ssCtrl);
+        FMarkMode = mmNone;
+    }
+    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key.
+    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 &&
+        KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {
+        shift &= ~TShiftState(ssCtrl);
+        FMarkMode = mmNone;
+    }
+}
+
+void TKelDBGrid::RunAltKeyCommand(TKelGridCommand command, TShiftState& shift) {
+    if (command != gcClearMarksAndBlock && command != gcFillBlockColumn)
+        return;
+    if (!CommandEnabled(command) || !RunCommand(command))
+        return;
+    if (command == gcClearMarksAndBlock)
+        Abort(); // the window must not close
+    shift &= ~TShiftState(ssAlt);
+    FMarkMode = mmNone;
+}
+
+void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
+    if (key == KeyF2 && KeyOptions.Contains(dgkF2) && !ReadOnly() && DataSet()) {
+        try {
+            DataSet()->Edit();
+            TField* field = SelectedField();
+            if (field && field->IsNumeric() && InplaceEditor())
+                InplaceEditor()->SelectAll();
+        } catch (...) {
+            // the edit start ignores its own errors
+        }
+    }
+    FKeyShift = {};
+    if (FNewMultiSelect)
+        FMarkMode = mmNone;
+    TDBGrid::KeyUp(key, shift);
+}
+
+void TKelDBGrid::KeyPress(QChar& key) {
+    TDataSet* dataSet = DataSet();
+    if (KeyOptions.Contains(dgkF2) && dataSet && dataSet->State() != TDataSetState::dsEdit &&
+        dataSet->State() != TDataSetState::dsInsert) {
+        const int code = CharCode1251(key);
+        if (code == 8 || (code >= 32 && code <= 126) || (code >= 192 && code <= 255)) {
+            FKeyAborted = true;
+            Abort();
+        }
+    }
+    TDBGrid::KeyPress(key);
+}
