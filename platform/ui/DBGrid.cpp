@@ -689,12 +689,14 @@ void TDBGrid::PlaceEditor() {
 // ---- keys --------------------------------------------------------------------------------
 
 void TDBGrid::keyPressEvent(QKeyEvent* event) {
-    WORD key = WORD(VirtualKeyCode(*event));
+    // The key tables' codes: a Cyrillic letter comes as its Windows-1251 code, so that the
+    // letters of both Bulgarian layouts on one key reach the same command.
+    WORD key = WORD(KeyCode(*event));
     const TShiftState shift = ShiftStateOf(event->modifiers());
     const QString text = event->text();
     bool handled = false;
     Unaborted([&] {
-        const bool virtualKey = key != 0; // 0: a key of no virtual code (a Cyrillic letter)
+        const bool virtualKey = key != 0; // 0: a key of no code
         KeyDown(key, shift);
         handled = virtualKey && key == 0;
         if (virtualKey && key == 0)
@@ -709,7 +711,7 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDBGrid::keyReleaseEvent(QKeyEvent* event) {
-    WORD key = WORD(VirtualKeyCode(*event));
+    WORD key = WORD(KeyCode(*event));
     Unaborted([&] { KeyUp(key, ShiftStateOf(event->modifiers())); });
 }
 

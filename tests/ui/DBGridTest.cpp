@@ -146,6 +146,30 @@ TEST_F(DBGridTest, KeysReachHandlersAsWindowsCodes) {
     EXPECT_EQ(Grid.InplaceEditor(), nullptr);
 }
 
+TEST_F(DBGridTest, CtrlLettersOfBothBulgarianLayoutsReachHandlersAsTheirCodes) {
+    const struct {
+        Qt::Key Key;
+        const char* Text;
+        Qt::KeyboardModifiers Modifiers;
+        int Code;
+        const char* Reason;
+    } cases[] = {
+        {Qt::Key_C, "c", Qt::ControlModifier, 67, "a Latin letter: its virtual-key code"},
+        {Qt::Key_unknown, "ц", Qt::ControlModifier, 246, "phonetic layout: ц in Windows-1251"},
+        {Qt::Key_unknown, "Ц", Qt::ControlModifier | Qt::ShiftModifier, 214, "capital Ц"},
+        {Qt::Key_unknown, "ъ", Qt::ControlModifier, 250, "standard layout: ъ"},
+        {Qt::Key_unknown, "ж", Qt::ControlModifier, 230, "ж, of the paste row"},
+        {Qt::Key_3, "3", Qt::ControlModifier | Qt::KeypadModifier, 99, "NumPad 3"},
+    };
+    for (const auto& c : cases) {
+        int seen = -1;
+        Grid.OnKeyDown = [&](TDBGrid*, WORD& key, TShiftState) { seen = key; };
+        QTest::sendKeyEvent(QTest::Press, &Grid, c.Key, QString::fromUtf8(c.Text), c.Modifiers);
+        QTest::sendKeyEvent(QTest::Release, &Grid, c.Key, QString::fromUtf8(c.Text), c.Modifiers);
+        EXPECT_EQ(seen, c.Code) << c.Reason;
+    }
+}
+
 TEST_F(DBGridTest, TitleClickReportsTheColumnAndNotOnABorder) {
     std::vector<TColumn*> clicked;
     Grid.OnTitleClick = [&](TColumn* c) { clicked.push_back(c); };
