@@ -18,12 +18,6 @@ QString TQuery::DisplayName() const {
     return FTable.isEmpty() ? QStringLiteral("Заявка") : QStringLiteral("Заявка към ") + FTable;
 }
 
-TDatabase* TQuery::CheckDatabase() const {
-    if (!Database)
-        throw EDatabaseError(QStringLiteral("%1: няма връзка с база данни.").arg(DisplayName()));
-    return Database;
-}
-
 TParam& TQuery::ParamByName(const QString& name) {
     for (TParam& p : FParams)
         if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
@@ -138,12 +132,8 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
                         .arg(DisplayName(), columns[std::size_t(i)].Name));
             origin[std::size_t(i)].Name = QString::fromUtf8(name);
         }
-        FWriter = std::make_unique<TTableWriter>(db, FTable, origin);
+        SetWriter(FTable, origin);
     }
-}
-
-void TQuery::DoClose() {
-    FWriter.reset();
 }
 
 void TQuery::ExecSQL() {
@@ -168,17 +158,4 @@ void TQuery::ExecSQL() {
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(DisplayName() + ": " + e.Message());
     }
-}
-
-TRecord::Ptr TQuery::DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) {
-    return FWriter->Insert(values, serial);
-}
-
-TRecord::Ptr TQuery::DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                    const std::vector<bool>& changed) {
-    return FWriter->Update(old, values, changed);
-}
-
-void TQuery::DoDeleteRecord(const TRecord& record) {
-    FWriter->Delete(record);
 }

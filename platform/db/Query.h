@@ -6,10 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DataSet.h"
+#include "platform/db/SqlDataSet.h"
 
 class TDatabase;
-class TTableWriter;
 
 class TParam {
 public:
@@ -28,13 +27,12 @@ public:
     }
 };
 
-class TQuery : public TDataSet {
+class TQuery : public TSqlDataSet {
 public:
     TQuery();
     ~TQuery() override;
     QString ClassName() const override { return QStringLiteral("TQuery"); }
 
-    TDatabase* Database = nullptr;
     QStringList SQL;
     bool RequestLive = false;
 
@@ -50,23 +48,16 @@ public:
     void ExecSQL();
     int RowsAffected() const { return FRowsAffected; }
 
-    bool CanModify() const override { return FWriter != nullptr; }
+    bool CanModify() const override { return HasWriter(); }
     QString DisplayName() const override;
 
 protected:
     void DoOpen(std::vector<TColumnInfo>& columns) override;
-    void DoClose() override;
-    TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
-    TRecord::Ptr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                const std::vector<bool>& changed) override;
-    void DoDeleteRecord(const TRecord& record) override;
 
 private:
-    TDatabase* CheckDatabase() const;
     void BindParams(class TStatement& stmt) const;
     QString LiveText(const QString& text, QString* table) const;
     std::vector<TParam> FParams;
-    std::unique_ptr<TTableWriter> FWriter;
     QString FTable;
     int FRowsAffected = 0;
 };

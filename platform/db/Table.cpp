@@ -38,12 +38,6 @@ QString TTable::DisplayName() const {
     return bare.isEmpty() ? Name : QStringLiteral("Таблица ") + bare;
 }
 
-TDatabase* TTable::CheckDatabase() const {
-    if (!Database)
-        throw EDatabaseError(QStringLiteral("%1: няма връзка с база данни.").arg(DisplayName()));
-    return Database;
-}
-
 bool TTable::Exists() const {
     return CheckDatabase()->TableExists(TableName);
 }
@@ -107,22 +101,5 @@ void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
     while (stmt.Step())
         AddRow(TRecord::FromStatement(stmt.Handle(), 1, count,
                                       sqlite3_column_int64(stmt.Handle(), 0), NextSerial()));
-    FWriter = std::make_unique<TTableWriter>(db, table, columns);
-}
-
-void TTable::DoClose() {
-    FWriter.reset();
-}
-
-TRecord::Ptr TTable::DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) {
-    return FWriter->Insert(values, serial);
-}
-
-TRecord::Ptr TTable::DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                    const std::vector<bool>& changed) {
-    return FWriter->Update(old, values, changed);
-}
-
-void TTable::DoDeleteRecord(const TRecord& record) {
-    FWriter->Delete(record);
+    SetWriter(table, columns);
 }

@@ -3,10 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DataSet.h"
-
-class TDatabase;
-class TTableWriter;
+#include "platform/db/SqlDataSet.h"
 
 enum class TIndexOption { ixPrimary, ixUnique };
 
@@ -17,13 +14,12 @@ struct TIndexDef {
     bool Unique = false;
 };
 
-class TTable : public TDataSet {
+class TTable : public TSqlDataSet {
 public:
     TTable();
     ~TTable() override;
     QString ClassName() const override { return QStringLiteral("TTable"); }
 
-    TDatabase* Database = nullptr;
     // The table's name; a file name such as "PlNarData.DB" names the table PlNarData.
     QString TableName;
     std::vector<TFieldDef> FieldDefs;
@@ -36,15 +32,6 @@ public:
 
 protected:
     void DoOpen(std::vector<TColumnInfo>& columns) override;
-    void DoClose() override;
-    TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
-    TRecord::Ptr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                const std::vector<bool>& changed) override;
-    void DoDeleteRecord(const TRecord& record) override;
-
-private:
-    TDatabase* CheckDatabase() const;
-    std::unique_ptr<TTableWriter> FWriter;
 };
 
 // The SQLite type of a field definition.
