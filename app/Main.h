@@ -147,6 +147,11 @@ private:
     void RefreshAll();
     void SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
     void NewOrder(bool initialised);
+    // Opens the page's edit table on the list's current order; tells of an error when the order
+    // is not there any more.
+    bool FindCurrentOrder(TPage& page);
+    // Shows the edit form; OK posts the order and reopens the list on the row that is current.
+    void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
     void ReloadRecipients();

@@ -57,12 +57,7 @@ void TMain::NewOrder(bool initialised) {
             page.EditTable->FieldByName(field->FieldName())->SetValue(field->Value());
         }
     }
-    if (form->ShowModal() == mrOk) {
-        page.EditTable->Post();
-        Refresh(page, true, CurrentID(*page.List));
-    } else {
-        page.EditTable->Cancel();
-    }
+    RunEditForm(page, *form);
 }
 
 void TMain::N2Click() {
@@ -70,19 +65,10 @@ void TMain::N2Click() {
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.EditCaption));
     TCloseGuard closeTable(*page.EditTable);
-    page.EditTable->Open();
-    const int id = CurrentID(*page.List);
-    if (id == 0 || !page.EditTable->Locate(QStringLiteral("ID"), id)) {
-        MessageDlg(QStringLiteral("Възникнала е грешка!"), mtError, mbOK);
+    if (!FindCurrentOrder(page))
         return;
-    }
     page.EditTable->Edit();
-    if (form->ShowModal() == mrOk) {
-        page.EditTable->Post();
-        Refresh(page, true, CurrentID(*page.List));
-    } else {
-        page.EditTable->Cancel();
-    }
+    RunEditForm(page, *form);
 }
 
 void TMain::N3Click() {
@@ -91,17 +77,31 @@ void TMain::N3Click() {
                    mbYes | mbNo) != mrYes)
         return;
     TCloseGuard closeTable(*page.EditTable);
-    page.EditTable->Open();
-    const int id = CurrentID(*page.List);
-    if (id == 0 || !page.EditTable->Locate(QStringLiteral("ID"), id)) {
-        MessageDlg(QStringLiteral("Възникнала е грешка!"), mtError, mbOK);
+    if (!FindCurrentOrder(page))
         return;
-    }
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
         page.List->FindPrior();
     page.EditTable->Delete();
     Refresh(page, true, CurrentID(*page.List));
+}
+
+bool TMain::FindCurrentOrder(TPage& page) {
+    page.EditTable->Open();
+    const int id = CurrentID(*page.List);
+    if (id != 0 && page.EditTable->Locate(QStringLiteral("ID"), id))
+        return true;
+    MessageDlg(QStringLiteral("Възникнала е грешка!"), mtError, mbOK);
+    return false;
+}
+
+void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
+    if (form.ShowModal() == mrOk) {
+        page.EditTable->Post();
+        Refresh(page, true, CurrentID(*page.List));
+    } else {
+        page.EditTable->Cancel();
+    }
 }
 
 void TMain::FieldIBANChange(TField* sender) {

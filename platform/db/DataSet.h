@@ -167,6 +167,7 @@ private:
     void SetState(TDataSetState state);
     void CheckBrowseMode();
     void CheckCanModify() const;
+    void StartInsert(bool atEnd); // at the end, or before the current record
     int ViewCount() const { return FFiltered ? int(FView.size()) : int(FRows.size()); }
     int BaseIndex(int viewPos) const { return FFiltered ? FView[std::size_t(viewPos)] : viewPos; }
     const TRecord* ViewRecord(int viewPos) const {

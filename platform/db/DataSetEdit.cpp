@@ -34,28 +34,21 @@ void TDataSet::CheckCanModify() const {
 }
 
 void TDataSet::Append() {
-    CheckActive();
-    CheckCanModify();
-    CheckBrowseMode();
-    FBuffer.assign(FColumns.size(), QVariant());
-    FChanged.assign(FColumns.size(), false);
-    FModified = false;
-    FInsertPos = ViewCount();
-    FCalcFor = nullptr;
-    SetState(TDataSetState::dsInsert);
-    if (OnNewRecord)
-        OnNewRecord(*this);
-    DataEvent(TDataEvent::deDataSetChange);
+    StartInsert(true);
 }
 
 void TDataSet::Insert() {
+    StartInsert(false);
+}
+
+void TDataSet::StartInsert(bool atEnd) {
     CheckActive();
     CheckCanModify();
     CheckBrowseMode();
     FBuffer.assign(FColumns.size(), QVariant());
     FChanged.assign(FColumns.size(), false);
     FModified = false;
-    FInsertPos = FCur < 0 ? 0 : FCur;
+    FInsertPos = atEnd ? ViewCount() : std::max(FCur, 0);
     FCalcFor = nullptr;
     SetState(TDataSetState::dsInsert);
     if (OnNewRecord)
