@@ -1,5 +1,9 @@
 #include "app/OrderTables.h"
 
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
@@ -61,33 +65,23 @@ constexpr TOrderField KrPrevFields[] = {
     {"F17", ftDate, 0, "Дата на изпълнение", "ddmmyy", 6},
 };
 
-// The direct debit: the credit transfer's fields with the two parties swapped.
-constexpr TOrderField DirDebFields[] = {
-    {"ID", ftAutoInc, 0, "ID", "", 0},
-    {"F0", ftString, 17, "До", "", 17},
-    {"F1", ftString, 17, "Клон", "", 17},
-    {"F2", ftString, 17, "Адрес", "", 17},
-    {"F3", ftDate, 0, "Дата", "dd MMMM yyyy", 17},
-    {"F4", ftString, 35, "Платец", "", 35},
-    {"F5", ftString, 22, "IBAN платец", "", 22},
-    {"F6", ftString, 8, "BIC платец", "", 8},
-    {"F7", ftString, 35, "Банка платец", "", 35},
-    {"F8", ftString, 3, "Вид валута", "", 3},
-    {"F9", ftFloat, 0, "Сума", "0.00", 12},
-    {"F10", ftString, 35, "Основание за превод", "", 35},
-    {"F11", ftString, 35, "Още пояснения", "", 35},
-    {"F12", ftString, 35, "Получател", "", 35},
-    {"F13", ftString, 22, "IBAN получател", "", 22},
-    {"F14", ftString, 8, "BIC получател", "", 8},
-    {"F15", ftString, 17, "Платежна система", "", 17},
-    {"F16", ftString, 3, "Такси", "", 3},
-    {"F17", ftDate, 0, "Дата на изпълнение", "ddmmyy", 6},
-};
+// The direct debit: the credit transfer's fields with the two parties swapped, which changes
+// only the labels of the parties' boxes.
+constexpr auto DirDebFields = [] {
+    std::array<TOrderField, std::size(KrPrevFields)> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i] = KrPrevFields[i];
+    constexpr std::pair<std::size_t, const char*> labels[] = {
+        {5, "Платец"},     {6, "IBAN платец"},     {7, "BIC платец"},    {8, "Банка платец"},
+        {13, "Получател"}, {14, "IBAN получател"}, {15, "BIC получател"}};
+    for (const auto& [index, label] : labels)
+        fields[index].DisplayLabel = label;
+    return fields;
+}();
 
 } // namespace
 
-std::span<const TOrderField> OrderFields(TOrderKind kind)
-{
+std::span<const TOrderField> OrderFields(TOrderKind kind) {
     switch (kind) {
     case TOrderKind::PlNarData:
         return PlNarFields;
@@ -99,8 +93,7 @@ std::span<const TOrderField> OrderFields(TOrderKind kind)
     return DirDebFields;
 }
 
-const char* OrderTableName(TOrderKind kind)
-{
+const char* OrderTableName(TOrderKind kind) {
     switch (kind) {
     case TOrderKind::PlNarData:
         return "PlNarData";
@@ -112,8 +105,7 @@ const char* OrderTableName(TOrderKind kind)
     return "DirDebData";
 }
 
-void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly)
-{
+void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly) {
     for (const TOrderField& def : OrderFields(kind)) {
         TField* field = dataSet.AddField(QString::fromLatin1(def.Name), def.DataType, def.Size);
         field->SetDisplayLabel(QString::fromUtf8(def.DisplayLabel));
@@ -126,20 +118,20 @@ void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly)
     }
 }
 
-void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database)
-{
+void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database) {
     table.Database = database;
     table.TableName = QString::fromLatin1(OrderTableName(kind));
     table.FieldDefs.clear();
     for (const TOrderField& def : OrderFields(kind))
-        table.FieldDefs.push_back(TFieldDef{QString::fromLatin1(def.Name).toUpper(), def.DataType, def.Size});
+        table.FieldDefs.push_back(
+            TFieldDef{QString::fromLatin1(def.Name).toUpper(), def.DataType, def.Size});
     table.IndexDefs = {TIndexDef{"Index1", "ID", true, true}};
     DeclareOrderFields(table, kind, true);
 }
 
-void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database)
-{
+void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database) {
     query.Database = database;
-    query.SQL = QStringList{QStringLiteral("select * from ") + OrderTableName(kind), QString(), QString()};
+    query.SQL =
+        QStringList{QStringLiteral("select * from ") + OrderTableName(kind), QString(), QString()};
     DeclareOrderFields(query, kind, true);
 }
