@@ -1,6 +1,8 @@
 // The lists of the main window: the filter bar over all three, sorting one page, the popup menu.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "app/Main.h"
@@ -189,4 +191,25 @@ TEST_F(MainListTest, DeleteInTheRecipientBoxEmptiesItAndRefreshes) {
     EXPECT_EQ(Window->KelEditPol->currentText(), QString());
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 0); // no budget order without a recipient
     EXPECT_EQ(Window->qryPlNarData.ParamByName("Pol").Value.toString(), QString());
+}
+
+TEST_F(MainListTest, TitleClicksOnTheGridSortItsListThroughOnSort) {
+    Window->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    TKelDBGrid* grid = Window->KelDBGrid2;
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint title = grid->CellRect(4, 0).center(); // F3, the order date
+    auto click = [&] {
+        QMouseEvent move(QEvent::MouseMove, title, header->viewport()->mapToGlobal(title),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+    };
+    const char* expected[] = {"order by F3", "order by F3 desc", "order by F3"};
+    for (const char* sort : expected) {
+        click();
+        EXPECT_EQ(Window->qryKrPrevData.SQL.value(2), sort);
+    }
+    EXPECT_EQ(grid->SortDest(), sdAscending);
+    EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
 }
