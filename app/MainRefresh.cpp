@@ -12,7 +12,7 @@ namespace {
 // The where line of the filter bar and the parameters it binds.
 struct TWhere {
     QString Line;
-    std::vector<TParam> Params;
+    TParams Params;
 };
 
 TWhere BuildWhere(bool byRecipient, const QString& recipient, bool fromDate, const QDate& from,

@@ -3,6 +3,7 @@
 // A select opens as a read-only result unless RequestLive is set: a live result of a select
 // from one table can be edited, appended to and deleted from.
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     }
 };
 
+// A query's parameters; a reference to one stays valid while others are added.
+using TParams = std::deque<TParam>;
+
 class TQuery : public TSqlDataSet {
 public:
     TQuery();
@@ -39,8 +43,8 @@ public:
     // The parameter of that name (without the colon), made when missing.
     TParam& ParamByName(const QString& name);
     const TParam* FindParam(const QString& name) const;
-    std::vector<TParam>& Params() { return FParams; }
-    const std::vector<TParam>& Params() const { return FParams; }
+    TParams& Params() { return FParams; }
+    const TParams& Params() const { return FParams; }
     void ClearParams() { FParams.clear(); }
 
     // Runs a statement that returns no rows; several ADD COLUMN clauses of one ALTER TABLE run
@@ -57,7 +61,7 @@ protected:
 private:
     void BindParams(class TStatement& stmt) const;
     QString LiveText(const QString& text, QString* table) const;
-    std::vector<TParam> FParams;
+    TParams FParams;
     QString FTable;
     int FRowsAffected = 0;
 };

@@ -149,6 +149,21 @@ TEST_F(QueryTest, AMissingParameterIsNamed) {
     EXPECT_FALSE(q.Active());
 }
 
+TEST_F(QueryTest, AParameterHeldWhileOthersAreAddedStaysValid) {
+    TQuery q;
+    Prepare(q, {"select * from Orders where F3 between :a and :b and N > :c"});
+    TParam& a = q.ParamByName("a");
+    TParam& b = q.ParamByName("b");
+    for (int i = 0; i < 50; ++i)
+        q.ParamByName(QString("unused%1").arg(i)).SetAsInteger(i);
+    TParam& c = q.ParamByName("c");
+    a.SetAsDate(QDate(2024, 1, 1));
+    b.SetAsDate(QDate(2024, 2, 1));
+    c.SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(Ns(q), (std::vector<int>{3, 4}));
+}
+
 TEST_F(QueryTest, ReadOnlyResultRefusesChanges) {
     const struct {
         std::function<void(TQuery&)> Change;
