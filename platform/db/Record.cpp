@@ -1,5 +1,7 @@
 #include "platform/db/Record.h"
 
+#include "platform/db/ValueCompare.h"
+
 #include <QDate>
 #include <cstring>
 #include <new>
@@ -39,27 +41,20 @@ TRecord::Ptr TRecord::Pack(std::span<const QVariant> values, std::int64_t rowId,
     TRecordWriter w(count);
     for (int i = 0; i < count; ++i) {
         const QVariant& v = values[i];
-        if (v.isNull() || !v.isValid()) {
+        switch (dbvalue::StorageKindOf(v)) {
+        case dbvalue::TStorageKind::skNull:
             w.Null(i);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Bool:
+            break;
+        case dbvalue::TStorageKind::skInteger:
             w.Integer(i, v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case dbvalue::TStorageKind::skReal:
             w.Real(i, v.toDouble());
             break;
-        case QMetaType::QDate:
+        case dbvalue::TStorageKind::skDate:
             w.Date(i, v.toDate().toJulianDay());
             break;
-        default: {
+        case dbvalue::TStorageKind::skText: {
             const QByteArray utf8 = v.toString().toUtf8();
             w.Text(i, utf8.constData(), std::size_t(utf8.size()));
         }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/ValueCompare.h"
 
 TStatement::TStatement(sqlite3* db, const QString& sql) : FDb(db) {
     const QByteArray text = sql.toUtf8();
@@ -23,33 +24,25 @@ TStatement::~TStatement() {
 
 void TStatement::Bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
-    if (value.isNull() || !value.isValid()) {
+    switch (dbvalue::StorageKindOf(value)) {
+    case dbvalue::TStorageKind::skNull:
         rc = sqlite3_bind_null(FStmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(FStmt, index,
-                                   value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                   SQLITE_TRANSIENT);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(FStmt, index, value.toDouble());
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(FStmt, index, value.toLongLong());
-            break;
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()),
-                                   SQLITE_TRANSIENT);
-        }
-        }
+        break;
+    case dbvalue::TStorageKind::skInteger:
+        rc = sqlite3_bind_int64(FStmt, index, value.toLongLong());
+        break;
+    case dbvalue::TStorageKind::skReal:
+        rc = sqlite3_bind_double(FStmt, index, value.toDouble());
+        break;
+    case dbvalue::TStorageKind::skDate:
+    case dbvalue::TStorageKind::skText: {
+        // Dates as ISO text, so that they compare and sort in SQL.
+        const QByteArray utf8 =
+            (value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                : value.toString())
+                .toUtf8();
+        rc = sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
     }
     if (rc != SQLITE_OK)
         throw EDatabaseError(QStringLiteral("Параметър %1 не може да бъде зададен: %2")

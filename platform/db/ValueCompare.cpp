@@ -4,6 +4,27 @@
 
 namespace dbvalue {
 
+TStorageKind StorageKindOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return TStorageKind::skNull;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Bool:
+        return TStorageKind::skInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TStorageKind::skReal;
+    case QMetaType::QDate:
+        return TStorageKind::skDate;
+    default:
+        return TStorageKind::skText;
+    }
+}
+
 QVariant ToFieldType(const QVariant& stored, TFieldType type) {
     if (stored.isNull() || !stored.isValid())
         return QVariant();

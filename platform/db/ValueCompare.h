@@ -6,6 +6,10 @@
 
 namespace dbvalue {
 
+// How a value is stored: the kinds of SQLite's storage plus the date.
+enum class TStorageKind { skNull, skInteger, skReal, skDate, skText };
+TStorageKind StorageKindOf(const QVariant& value);
+
 // A stored value as the field type gives it: QString, QDate, double, qint64 or bool; Null stays
 // a null QVariant. Dates are stored as ISO text or as day numbers.
 QVariant ToFieldType(const QVariant& stored, TFieldType type);
