@@ -41,7 +41,8 @@ TMenuItem::~TMenuItem() = default;
 void TMenuItem::SetCaption(const QString& caption) {
     FCaption = caption;
     FAction->setSeparator(IsSeparator());
-    FAction->setText(caption);
+    // A separator shows only its line, not its "-".
+    FAction->setText(IsSeparator() ? QString() : caption);
     if (FSubMenu)
         FSubMenu->setTitle(caption);
 }
