@@ -79,11 +79,10 @@ TMain::~TMain() {
 }
 
 void TMain::Guarded(const std::function<void()>& handler) {
-    try {
+    CallGuarded([&] {
         handler();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
+        return true;
+    });
 }
 
 TMain::TPage& TMain::Page(int index) {
