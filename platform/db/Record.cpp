@@ -35,6 +35,19 @@ private:
 
 } // namespace
 
+TRecord* TRecord::Allocate(int count, std::size_t dataSize, const std::uint32_t* ends,
+                           std::int64_t rowId, std::uint32_t serial) {
+    void* memory = std::malloc(HeaderSize(count) + dataSize);
+    if (!memory)
+        throw std::bad_alloc();
+    auto* record = new (memory) TRecord();
+    record->FRowId = rowId;
+    record->FSerial = serial;
+    record->FCount = std::uint32_t(count);
+    std::memcpy(const_cast<std::uint32_t*>(record->Offsets()), ends, sizeof(std::uint32_t) * count);
+    return record;
+}
+
 TRecord::Ptr TRecord::Pack(std::span<const QVariant> values, std::int64_t rowId,
                            std::uint32_t serial) {
     const int count = int(values.size());
@@ -60,16 +73,7 @@ TRecord::Ptr TRecord::Pack(std::span<const QVariant> values, std::int64_t rowId,
         }
         }
     }
-    const std::size_t size = HeaderSize(count) + w.Data().size();
-    void* memory = std::malloc(size);
-    if (!memory)
-        throw std::bad_alloc();
-    auto* record = new (memory) TRecord();
-    record->FRowId = rowId;
-    record->FSerial = serial;
-    record->FCount = std::uint32_t(count);
-    std::memcpy(const_cast<std::uint32_t*>(record->Offsets()), w.Ends().data(),
-                sizeof(std::uint32_t) * count);
+    TRecord* record = Allocate(count, w.Data().size(), w.Ends().data(), rowId, serial);
     if (!w.Data().empty())
         std::memcpy(const_cast<char*>(record->Data()), w.Data().data(), w.Data().size());
     return Ptr(record);
@@ -100,15 +104,7 @@ TRecord::Ptr TRecord::FromStatement(sqlite3_stmt* stmt, int first, int count, st
         }
         endsOut[i] = std::uint32_t(dataSize);
     }
-    void* memory = std::malloc(HeaderSize(count) + dataSize);
-    if (!memory)
-        throw std::bad_alloc();
-    auto* record = new (memory) TRecord();
-    record->FRowId = rowId;
-    record->FSerial = serial;
-    record->FCount = std::uint32_t(count);
-    std::memcpy(const_cast<std::uint32_t*>(record->Offsets()), endsOut,
-                sizeof(std::uint32_t) * count);
+    TRecord* record = Allocate(count, dataSize, endsOut, rowId, serial);
     char* out = const_cast<char*>(record->Data());
     for (int i = 0; i < count; ++i) {
         switch (sqlite3_column_type(stmt, first + i)) {

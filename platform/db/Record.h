@@ -40,6 +40,9 @@ public:
 
 private:
     TRecord() = default;
+    // One allocation with the header and cell ends filled in; the cells are the caller's.
+    static TRecord* Allocate(int count, std::size_t dataSize, const std::uint32_t* ends,
+                             std::int64_t rowId, std::uint32_t serial);
     static std::size_t HeaderSize(int count) {
         return sizeof(TRecord) + sizeof(std::uint32_t) * count;
     }

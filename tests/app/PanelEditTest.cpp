@@ -126,8 +126,9 @@ TEST_P(PanelEditForms, BoxesSitOnTheirRectanglesBoundToTheirFields) {
         EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 0, 0));
         EXPECT_TRUE(edit->font().bold());
         EXPECT_EQ(QFontInfo(edit->font()).family(), "Liberation Mono") << "Courier New mapped";
-        if (field->DataType() == TFieldType::ftString)
+        if (field->DataType() == TFieldType::ftString) {
             EXPECT_EQ(edit->maxLength(), field->Size()) << where.toStdString();
+        }
     }
     EXPECT_EQ(form->DBEdit(0), nullptr);
     EXPECT_EQ(form->DBEdit(k.Boxes + 1), nullptr);
