@@ -16,7 +16,6 @@
 #include "platform/ui/Keys.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -24,6 +23,8 @@ class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
 class TFlatBtn;
+class TKelEdit;
+class TKelLinkLabel;
 class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
@@ -50,11 +51,11 @@ public:
     TDBNavigator* DBNavigator = nullptr;
     QWidget* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
-    QLabel* KelLinkLabel1 = nullptr;
+    TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
     QCheckBox* CheckBoxPol = nullptr;
-    QComboBox* KelEditPol = nullptr;
+    TKelEdit* KelEditPol = nullptr;
     QCheckBox* CheckBoxOt = nullptr;
     TDateTimePicker* DateTimePicker1 = nullptr;
     QCheckBox* CheckBoxDo = nullptr;
@@ -80,6 +81,8 @@ public:
     QString PrintLibraryName = QStringLiteral("libTovrak.so");
     static constexpr const char* PrintEntryPoint = "PrintStandartTovrak";
     static constexpr const char* JobFileName = "ZOREL.txt";
+    // The maker's web address, the caption of the link label.
+    static constexpr const char* WebAddress = "zorel.example.bg";
 
     // Handlers.
     void FormShow();
@@ -130,9 +133,6 @@ public:
     void RefreshDirDebData(bool Force, int LocateID);
     // Writes the print job file for the active page (in the current working folder).
     void WriteJobFile();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateDataSets();

@@ -383,6 +383,10 @@ void TKelEdit::SetFocus() {
     FEdit->setFocus();
 }
 
+TCompCN* TKelEdit::DropDown() const {
+    return FDropDown;
+}
+
 QLineEdit* TKelEdit::EditBox() const {
     return FEdit;
 }

@@ -131,7 +131,7 @@ public:
     bool ChoiseNew() const { return FChoiseNew; }
     void SetChoiseNew(bool choiseNew) { FChoiseNew = choiseNew; }
     // The open list, nullptr while none is open.
-    TCompCN* DropDown() const { return FDropDown; }
+    TCompCN* DropDown() const;
     // Opens the list with a typed character (a null character: none). Any failure while opening
     // is swallowed.
     void ShowGrid(QChar typed = QChar());
