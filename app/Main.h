@@ -13,7 +13,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;

@@ -6,7 +6,7 @@
 #include "components/controls/FieldsChoise.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 
 namespace {
 
