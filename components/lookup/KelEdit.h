@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/Keys.h"
 #include "platform/ui/Controls.h"
-#include "platform/ui/Keys.h"
 
 class QLineEdit;
 class TCompCN;

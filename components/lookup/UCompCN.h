@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Keys.h"
 
 class TDataSet;
 class TKelDBGrid;
