@@ -106,10 +106,10 @@ void BM_NarrowOpenListPerTypedCharacter(benchmark::State& state) {
         s.Close();
         state.ResumeTiming();
     }
-    // Per character: the time of one iteration divided by the characters typed.
-    state.counters["ms_per_character"] = benchmark::Counter(
-        double(Narrowing.size()) / 1000.0,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Per character: the CPU time of one iteration divided by the characters typed.
+    state.counters["per_character"] =
+        benchmark::Counter(double(Narrowing.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_OpenListWithTypedCharacter)->Unit(benchmark::kMillisecond);
