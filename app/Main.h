@@ -15,7 +15,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -103,6 +103,7 @@ public:
     void N5Click();
     void N2Click();
     void N3Click();
+    void N7Click();
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
