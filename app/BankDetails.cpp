@@ -4,6 +4,7 @@
 #include "libs/bgbank/PersonalNumbers.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/Formats.h"
 #include "platform/os/AppFolder.h"
 
 namespace {
@@ -15,14 +16,15 @@ constexpr TIbanBoxes TransferIbans[] = {{"F5", "F6", "F7"}, {"F13", "F14", nullp
 constexpr TIdentityField PlNarIdentities[] = {
     {"f18", TIdentityKind::ikEIK}, {"f19", TIdentityKind::ikEGN}, {"f20", TIdentityKind::ikLNCh}};
 
-// Sets a blank field to a value that fits it.
+// Sets a blank field to a value that fits it: not longer than the field, in Windows-1251.
 void FillBlank(TDataSet& row, const char* name, const QString& value) {
     if (!name)
         return;
     TField* field = row.FindField(QString::fromLatin1(name));
     if (!field || !field->AsString().trimmed().isEmpty())
         return;
-    if (field->DataType() == TFieldType::ftString && value.size() > field->Size())
+    if (field->DataType() == TFieldType::ftString &&
+        (value.size() > field->Size() || !dbformat::FitsWindows1251(value)))
         return;
     field->SetValue(value);
 }

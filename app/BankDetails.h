@@ -50,6 +50,6 @@ QString BulgarianIbanWarning(const TField& iban);
 // Fills the BIC and bank boxes of the IBAN's row that are blank, from the bank of the IBAN's
 // bank code. Nothing happens for a value that is not a Bulgarian IBAN of the right structure or
 // whose code the table does not know; a box that holds anything is kept; a BIC or name longer
-// than its field is left out rather than cut.
+// than its field, or with a character Windows-1251 lacks, is left out rather than cut or mangled.
 void FillBankFromIban(const TField& iban, TDataSet& row, const TIbanBoxes& boxes,
                       const bgbank::TBankCodes& banks);

@@ -263,18 +263,24 @@ TEST_F(BankDetailsTest, ABankFileInTheConfigurationFolderAddsBanksAndItsFaultsAr
     QDir().mkpath(Config.filePath("zorel"));
     QFile file(Config.filePath("zorel/BankCodes.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ZZZZ;ZZZZBGSF;Моята банка\nбез точка и запетая\n");
+    file.write("ZZZZ;ZZZZBGSF;Моята банка\nбез точка и запетая\nUNCR;UNCRBGSF;Банка ✓\n");
     file.close();
-    for (int i = 0; i < 2; ++i)
-        NewOrder(1, [](TForm& form) {
-            TypeInto(form, "DBEdit6", "BG82ZZZZ12341012345678");
+    for (const char* iban :
+         {"BG82ZZZZ12341012345678", "BG82ZZZZ12341012345678", "BG91UNCR70001520123456"})
+        NewOrder(1, [iban](TForm& form) {
+            TypeInto(form, "DBEdit6", QString::fromLatin1(iban));
             TypeInto(form, "DBEdit5", "x");
         });
     ASSERT_EQ(Seam.Messages().size(), 1u) << "told once";
     EXPECT_TRUE(Seam.Messages()[0].Text.contains("ред 2")) << Texts(Seam)[0].toStdString();
     TQuery& list = Window->qryKrPrevData;
-    for (list.First(); !list.Eof(); list.Next()) {
-        EXPECT_EQ(list.FieldByName("F6")->AsString(), "ZZZZBGSF");
-        EXPECT_EQ(list.FieldByName("F7")->AsString(), QStringLiteral("Моята банка"));
+    ASSERT_EQ(list.RecordCount(), 3);
+    const char* const expected[][2] = {{"ZZZZBGSF", "Моята банка"},
+                                       {"ZZZZBGSF", "Моята банка"},
+                                       {"UNCRBGSF", ""}}; // ✓ has no Windows-1251 code
+    int row = 0;
+    for (list.First(); !list.Eof(); list.Next(), ++row) {
+        EXPECT_EQ(list.FieldByName("F6")->AsString(), expected[row][0]) << row;
+        EXPECT_EQ(list.FieldByName("F7")->AsString(), QString::fromUtf8(expected[row][1])) << row;
     }
 }
