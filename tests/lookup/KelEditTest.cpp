@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "platform/db/Field.h"
 #include "platform/ui/SpeedButton.h"
@@ -229,6 +230,25 @@ TEST_F(KelEdit, PropertiesThatGuardTheirValues) {
     F.Edit->SetEditMaxLength(4);
     F.Type("гдежз");
     EXPECT_EQ(F.Edit->Text(), "АБВГ") << "a text too long for the box is cut where typed";
+}
+
+TEST_F(KelEdit, AFailureWhileOpeningIsSwallowedAndLeavesNoListBehind) {
+    F.Edit->SetChoiseNew(true);
+    bool fail = true;
+    F.Edit->BeforeShowGrid = [&](QObject*) {
+        if (fail)
+            throw std::runtime_error("no list");
+    };
+    F.Type("п");
+    EXPECT_EQ(F.List(), nullptr);
+    EXPECT_TRUE(F.Edit->EditBox()->isVisible());
+    EXPECT_EQ(F.Edit->Text(), QString()) << "the key was consumed";
+    EXPECT_FALSE(F.Table.Filtered());
+    fail = false;
+    F.Type("п");
+    EXPECT_NE(F.List(), nullptr) << "a new list opens";
+    F.Key(Qt::Key_Escape);
+    F.Settle();
 }
 
 TEST_F(KelEdit, RefilterMessageReachesOnNeedToFilter) {
