@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 TMain* Main = nullptr;
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    setWindowIcon(ProgramIcon());
     Main = this;
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
