@@ -7,7 +7,7 @@
 
 #include "components/search/FNAnimateU.h"
 #include "components/search/FNOptionsU.h"
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 #include "platform/ui/PopupMenu.h"
 
 #include "components/search/FN_FIRST.xpm"

@@ -172,7 +172,8 @@ private:
 
     void ShowProgress();
     void HideProgress();
-    // Processes pending window messages while the progress window is on; a search step calls it.
+    // Processes pending window messages while the progress window is shown (at most every few
+    // milliseconds); a search step calls it.
     void ProcessMessages();
     // Whether the running search must stop: interrupted, or its grid or dataset went away.
     bool Stopped(TDataSet* dataSet) const;

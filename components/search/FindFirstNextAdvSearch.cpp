@@ -168,7 +168,7 @@ void TFindFirstNextAdv::HideProgress() {
 }
 
 void TFindFirstNextAdv::ProcessMessages() {
-    if (!FShowFindForm)
+    if (!FShowFindForm || !FProgressForm || !FProgressForm->isVisible())
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - FLastProcessed < ProcessIntervalMs)
