@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBGrid.h"
@@ -204,4 +205,5 @@ private:
     bool FInterrupted = false;
     bool FSearching = false;
     qint64 FLastProcessed = 0;
+    std::vector<TField*> FColumnFields; // of the all-columns search: by column, null if hidden
 };

@@ -1,7 +1,6 @@
 // The search bar's searches: in the current column, in all visible columns, in the titles.
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 
 #include "components/search/FNAnimateU.h"
 #include "components/search/FindFirstNextAdv.h"
@@ -65,10 +64,20 @@ private:
 
 // ---- texts -----------------------------------------------------------------------------------
 
+namespace {
+
+// Upper-casing by the Unicode tables: the program's Bulgarian locale has no casing rules of its
+// own, and the tables are many times faster than the locale's ICU upper-casing.
+QString UpperCase(const QString& text) {
+    return text.toUpper();
+}
+
+} // namespace
+
 QString TFindFirstNextAdv::PrepareSearchText() {
     QString text = FSearchEdit->text();
     if (!FCaseSensitive)
-        text = QLocale().toUpper(text);
+        text = UpperCase(text);
     FSearchText = text.trimmed();
     return FSearchText;
 }
@@ -97,7 +106,7 @@ QString TFindFirstNextAdv::CellText(const QString& fieldName) const {
 
 bool TFindFirstNextAdv::Matches(QString candidate) const {
     if (!FCaseSensitive)
-        candidate = QLocale().toUpper(candidate);
+        candidate = UpperCase(candidate);
     candidate = candidate.trimmed();
     switch (FStringKindFind) {
     case skfContain:
@@ -175,6 +184,7 @@ void TFindFirstNextAdv::ProcessMessages() {
         return;
     QApplication::processEvents();
     FLastProcessed = QDateTime::currentMSecsSinceEpoch();
+    FColumnFields.clear(); // the columns may have changed meanwhile
 }
 
 bool TFindFirstNextAdv::Stopped(TDataSet* dataSet) const {
@@ -271,11 +281,18 @@ void TFindFirstNextAdv::SearchInColumn(TFindDirection direction) {
 
 bool TFindFirstNextAdv::ScanRow(int from, int step, TDataSet* dataSet) {
     const TDBGridColumns& columns = FGrid->Columns();
+    if (FColumnFields.size() != std::size_t(columns.Count())) {
+        // The field of each visible column, looked up by its FieldName once per layout.
+        FColumnFields.assign(std::size_t(columns.Count()), nullptr);
+        for (int i = 0; i < columns.Count(); ++i)
+            if (columns[i]->Visible())
+                FColumnFields[std::size_t(i)] = dataSet->FieldByName(columns[i]->FieldName);
+    }
     for (int i = from; i >= 0 && i < columns.Count() && !Stopped(dataSet); i += step) {
-        TColumn* column = columns[i];
-        if (!column->Visible())
+        const TField* field = FColumnFields[std::size_t(i)];
+        if (!field)
             continue;
-        if (Matches(CellText(dataSet->FieldByName(column->FieldName)))) {
+        if (Matches(CellText(field))) {
             SelectColumn(i);
             return true;
         }
@@ -298,6 +315,7 @@ void TFindFirstNextAdv::SearchAllColumns(TFindDirection direction) {
     FInterrupted = false;
 
     TDataSet* dataSet = SearchableDataSet();
+    FColumnFields.clear();
     if (dataSet && !FSearchText.isEmpty()) {
         const TBookmark start = dataSet->GetBookmark();
         const int startIndex = grid->SelectedIndex();
