@@ -1,6 +1,7 @@
 // The search bar's searches: in the current column, in all visible columns, in the titles.
 #include <QApplication>
 #include <QDateTime>
+#include <optional>
 
 #include "components/search/FNAnimateU.h"
 #include "components/search/FindFirstNextAdv.h"
@@ -324,6 +325,10 @@ void TFindFirstNextAdv::SearchAllColumns(TFindDirection direction) {
         bool found = false;
         {
             TDisableControlsGuard<TDataSet> controls(dataSet);
+            // The hourglass, unless the progress window shows instead (its button stays ready).
+            std::optional<TCursorGuard> hourglass;
+            if (!FShowFindForm)
+                hourglass.emplace();
             // Where the scan of whole rows starts: the first or last row, or the rest of the
             // current row and then the row after or before it.
             switch (direction) {

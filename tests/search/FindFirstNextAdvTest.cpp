@@ -242,6 +242,7 @@ TEST(FindFirstNextAdvSearch, EachPlaceAndDirection) {
         }
         EXPECT_TRUE(f.Grid->hasFocus()) << "the grid takes the focus after a search";
         EXPECT_FALSE(f.Table.ControlsDisabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
     }
 }
 
@@ -263,6 +264,13 @@ TEST(FindFirstNextAdvSearch, NothingHappensWithoutTextRowsOrGrid) {
     f.Bar->SetDbGrid(nullptr);
     f.Click(fdNext);
     EXPECT_TRUE(seam.Messages().empty()) << "no search and no message";
+}
+
+TEST(FindFirstNextAdvSearch, SetFocusGoesToTheEditBox) {
+    TSearchFixture f(PaymentRows());
+    f.Grid->setFocus();
+    f.Bar->SetFocus();
+    EXPECT_TRUE(f.Bar->SearchEdit()->hasFocus());
 }
 
 TEST(FindFirstNextAdvSearch, InColumnFiresItsEvents) {
