@@ -17,6 +17,7 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -225,6 +226,7 @@ void TMain::PageControl1Change() {
     TPage& page = ActivePage();
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
+    FindFirstNextAdv1->SetDbGrid(page.Grid);
 }
 
 void TMain::PopupMenu1Popup(QObject*) {
