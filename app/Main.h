@@ -24,6 +24,7 @@ class QTabWidget;
 class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
+class TFindFirstNextAdv;
 class TFlatBtn;
 class TKelEdit;
 class TKelLinkLabel;
@@ -51,7 +52,7 @@ public:
 
     // Controls.
     TDBNavigator* DBNavigator = nullptr;
-    QWidget* FindFirstNextAdv1 = nullptr;
+    TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
     TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
