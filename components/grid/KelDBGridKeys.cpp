@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 
+#include "components/grid/GoToRowU.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Abort.h"
@@ -145,6 +146,40 @@ bool TKelDBGrid::CommandEnabled(TKelGridCommand command) const {
 
 bool TKelDBGrid::RunCommand(TKelGridCommand command) {
     switch (command) {
+    case gcGoToRow:
+        ShowGoToRow(this);
+        return true;
+    case gcDuplicateRows:
+        FillRowBuffer();
+        AppendRowBuffer();
+        return true;
+    case gcColumnSum:
+        ShowColumnSum();
+        return true;
+    case gcQuickFilter:
+        ShowQuickFilter();
+        return true;
+    case gcClearCell:
+        ClearCell();
+        return true;
+    case gcCopyCell:
+        CopyCell();
+        return true;
+    case gcPasteCell:
+        PasteCell();
+        return true;
+    case gcDeleteSelection:
+        DeleteSelection();
+        return true;
+    case gcFillRowBuffer:
+        FillRowBuffer();
+        return true;
+    case gcAppendRowBuffer:
+        AppendRowBuffer();
+        return true;
+    case gcFillBlockColumn:
+        FillBlockColumn();
+        return true;
     case gcInsertRecord:
         DataSet()->Insert();
         return true;
@@ -168,9 +203,8 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         FMarkMode = mmNone;
         return true;
     default:
-        // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
-        // quick filter, the deletion of the selection and the field chooser are not part of
-        // this grid yet: their keys go on as if their option were off.
+        // The reports and the field chooser are not part of this grid yet: their keys go on as
+        // if their option were off.
         return false;
     }
 }
@@ -217,8 +251,10 @@ void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftStat
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
     }
-    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key.
-    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 &&
+    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key; the
+    // report of Ctrl+F7, while switched on, keeps the key even before it is built.
+    const bool reportKeepsKey = command == gcReportExcel && CommandEnabled(gcReportExcel);
+    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 && !reportKeepsKey &&
         KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
