@@ -3,10 +3,11 @@
 
 #include <QKeyEvent>
 
+#include "components/controls/FieldsChoise.h"
 #include "components/grid/GoToRowU.h"
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Abort.h"
 
 namespace {
 
@@ -194,6 +195,11 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         MarkBlockEnd();
         Repaint();
         return true;
+    case gcChooseFields: {
+        TFieldsChoise chooser;
+        chooser.Execute(this);
+        return true;
+    }
     case gcClearMarksAndBlock:
         if (FNewMultiSelect)
             ClearMarks();
@@ -203,8 +209,8 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         FMarkMode = mmNone;
         return true;
     default:
-        // The reports and the field chooser are not part of this grid yet: their keys go on as
-        // if their option were off.
+        // The reports are not part of this grid yet: their keys go on as if their option were
+        // off.
         return false;
     }
 }

@@ -3,10 +3,10 @@
 #include "components/grid/KelDBGrid.h"
 
 #include "components/grid/KelDBGridWork.h"
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
-#include "platform/ui/Abort.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"

@@ -1,7 +1,8 @@
 #include "components/grid/KelDBGridWork.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/SqlDataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 QStringList SplitCommaList(QString text) {
     QStringList names;
@@ -31,8 +32,11 @@ TRememberRecord::~TRememberRecord() {
 }
 
 TBulkTransaction::TBulkTransaction(TDataSet* dataSet) {
-    auto* sql = dynamic_cast<TSqlDataSet*>(dataSet);
-    TDatabase* db = sql ? sql->Database : nullptr;
+    TDatabase* db = nullptr;
+    if (auto* table = dynamic_cast<TTable*>(dataSet))
+        db = table->Database;
+    else if (auto* query = dynamic_cast<TQuery*>(dataSet))
+        db = query->Database;
     if (db && !db->InTransaction()) {
         db->StartTransaction();
         FDatabase = db;

@@ -2,8 +2,8 @@
 // the block's rows (Ctrl+F6).
 #include <gtest/gtest.h>
 
+#include "platform/base/Abort.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/grid/GridFixture.h"
 
