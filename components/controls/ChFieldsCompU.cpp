@@ -8,11 +8,11 @@
 #include "components/controls/ArrowGlyph.h"
 #include "components/controls/ColorButton.h"
 #include "components/controls/PictureButton.h"
+#include "platform/base/Keys.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Keys.h"
 #include "platform/ui/Panel.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // lists, reorders the right-hand one and confirms, and the grid's columns are rebuilt from it.
 #include <QListWidget>
 
+#include "platform/base/Keys.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Keys.h"
 
 class TPanel;
 class TdxfColorButton;
