@@ -53,6 +53,34 @@ void Fire(const TBlokEvent& event, int topX, int topY, int downX, int downY, TBo
         event(topX, topY, downX, downY, rows);
 }
 
+// Deletes the records of the list, in list order. The list is in dataset order, so the records
+// are met walking forward from the first one: a deletion leaves the cursor on the record after
+// it, and no bookmark has to be looked up again after a deletion has moved the others.
+void DeleteInListOrder(TDataSet& dataSet, const TBookmarkList& rows) {
+    std::size_t next = 0;
+    const auto count = std::size_t(rows.Count());
+    bool walking = false;
+    while (next < count && !dataSet.IsEmpty()) {
+        const TBookmark& mark = rows.Items(int(next));
+        if (!walking) {
+            ++next;
+            if (!dataSet.BookmarkValid(mark))
+                continue;
+            dataSet.GotoBookmark(mark);
+            dataSet.Delete();
+            walking = true;
+        } else if (dataSet.GetBookmark() == mark) {
+            dataSet.Delete();
+            ++next;
+        } else {
+            const int before = dataSet.RecNo();
+            dataSet.Next();
+            // Past the end without meeting it: go to it by its bookmark.
+            walking = dataSet.RecNo() != before;
+        }
+    }
+}
+
 } // namespace
 
 bool TKelDBGrid::CanChangeData() const {
@@ -270,10 +298,7 @@ void TKelDBGrid::DeleteMarkedRows() {
         } else {
             TCursorGuard cursor;
             TBulkTransaction transaction(&dataSet);
-            for (int i = 0; i < rows.Count(); ++i) {
-                dataSet.GotoBookmark(rows.Items(i));
-                dataSet.Delete();
-            }
+            DeleteInListOrder(dataSet, rows);
             rows.Clear();
             transaction.Commit();
         }
