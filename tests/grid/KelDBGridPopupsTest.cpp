@@ -82,10 +82,10 @@ TEST(KelDBGridSum, CurrencyAddsWhatTheColumnShowsToTheCent) {
     table.CreateTable();
     table.Open();
     table.FieldByName("Amount")->SetDisplayFormat("0.00");
-    // 100,000 amounts of 0.10 .. 999.99 whose binary sum drifts off the cent.
+    // 100,000 amounts near 10 milliards whose sum in binary floating point is 0.10 off.
     qint64 cents = 0;
     for (int i = 0; i < 100000; ++i) {
-        const qint64 c = 10 + (qint64(i) * 7919) % 99990;
+        const qint64 c = 999999900000 + (qint64(i) * 7919) % 99990;
         cents += c;
         table.Append();
         table.FieldByName("Amount")->SetAsFloat(double(c) / 100.0);
