@@ -249,3 +249,24 @@ TEST(KelDBGridCellBuffer, CalculatedCellsUseTheFieldsTheOwnerNames) {
     g.Grid->ClearCell();
     EXPECT_EQ(g.CodeAt(4), -1) << "a lookup name clears its key field";
 }
+
+TEST(KelDBGridRowBufferLookup, ABlockCopiesALookupColumnByKeyOrForAReportByItsText) {
+    for (bool forReport : {false, true}) {
+        TLookupGrid g;
+        g.Select("CodeName", 1);
+        g.Grid->MarkBlockStart();
+        g.Select("CodeName", 2);
+        g.Grid->MarkBlockEnd();
+        g.Grid->SetForReport(forReport);
+        ASSERT_TRUE(g.Grid->FillRowBuffer());
+        TkbmMemTable* buffer = g.Grid->RowBuffer();
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_EQ(buffer->FieldCount(), 1);
+        EXPECT_EQ(buffer->FieldByIndex(0)->FieldName(), forReport ? "CodeName" : "Code");
+        QStringList values;
+        for (buffer->First(); !buffer->Eof(); buffer->Next())
+            values << buffer->FieldByIndex(0)->AsString();
+        EXPECT_EQ(values, forReport ? QStringList({"три", "едно"}) : QStringList({"3", "1"}))
+            << "for a report: " << forReport;
+    }
+}
