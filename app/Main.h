@@ -25,6 +25,7 @@ class QTabWidget;
 class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
+class TFindFirstNextAdv;
 class TFlatBtn;
 class TKelDBGrid;
 class TMenuItem;
@@ -50,7 +51,7 @@ public:
 
     // Controls.
     TDBNavigator* DBNavigator = nullptr;
-    QWidget* FindFirstNextAdv1 = nullptr;
+    TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
     QLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
