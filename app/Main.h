@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "app/OrderTables.h"
+#include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;

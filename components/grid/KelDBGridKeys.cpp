@@ -3,9 +3,9 @@
 
 #include <QKeyEvent>
 
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/base/Abort.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ struct TBox {
 
 struct TPaperForm {
     TOrderKind Kind;
-    int Width, Height;          // size of the picture in pixels
+    int Width, Height;           // size of the picture in pixels
     std::span<const TBox> Boxes; // in field order
     const char* PictureName;     // resource of the form's picture
 };
