@@ -101,6 +101,7 @@ public:
     void N5Click();
     void N2Click();
     void N3Click();
+    void N7Click();
     void FieldIBANChange(TField* sender);
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
