@@ -162,5 +162,3 @@ private:
     TPage FPages[3];
     bool FShown = false;
 };
-
-extern TMain* Main;

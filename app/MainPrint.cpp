@@ -11,21 +11,6 @@
 
 namespace {
 
-// Puts the list back on its row on every path.
-class TBookmarkGuard {
-public:
-    explicit TBookmarkGuard(TDataSet& dataSet)
-        : FDataSet(dataSet), FBookmark(dataSet.GetBookmark()) {}
-    ~TBookmarkGuard() {
-        if (FDataSet.BookmarkValid(FBookmark))
-            FDataSet.GotoBookmark(FBookmark);
-    }
-
-private:
-    TDataSet& FDataSet;
-    TBookmark FBookmark;
-};
-
 QString ValueText(const TField& field) {
     if (field.DataType() == TFieldType::ftDate && !field.IsNull())
         return dbformat::FormatDate(field.DisplayFormat(), field.AsDate());

@@ -118,7 +118,7 @@ void TMain::KelEditPolChoise(TDataSet& dataSet) {
 }
 
 void TMain::KelEditPolEditKeyDown(WORD& key, TShiftState) {
-    if (key == 46) {
+    if (key == VK_DELETE) {
         KelEditPol->setCurrentText(QString());
         RefreshAll();
     }
