@@ -4,6 +4,7 @@
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "platform/base/Error.h"
 #include "platform/db/Formats.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/ui/Guards.h"
@@ -81,10 +82,9 @@ void TMain::WriteJobFile() {
     QFile file(QString::fromLatin1(JobFileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(
+        throw EError(
             QStringLiteral("Файлът за печат %1 не може да бъде записан в %2: %3")
-                .arg(QString::fromLatin1(JobFileName), QDir::currentPath(), file.errorString())
-                .toStdString());
+                .arg(QString::fromLatin1(JobFileName), QDir::currentPath(), file.errorString()));
 }
 
 void TMain::WriteJobLine(QStringList& lines, const TQuery& list) const {

@@ -6,6 +6,7 @@
 #include "components/controls/FieldsChoise.h"
 #include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
 
 // ---- key commands ------------------------------------------------------------------------
@@ -241,8 +242,8 @@ void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
             TField* field = SelectedField();
             if (field && field->IsNumeric() && InplaceEditor())
                 InplaceEditor()->SelectAll();
-        } catch (...) {
-            // the edit start ignores its own errors
+        } catch (const EDatabaseError&) { // the edit start ignores its own errors
+        } catch (const EAbort&) {
         }
     }
     FKeyShift = {};
