@@ -9,13 +9,13 @@
 
 #include "app/BankDetails.h"
 #include "app/OrderTables.h"
+#include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -172,5 +172,3 @@ private:
     bool FShown = false;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };
-
-extern TMain* Main;

@@ -19,15 +19,7 @@
 
 namespace {
 
-QStringList Column(TQuery& list, const char* field) {
-    QStringList values;
-    const TBookmark back = list.GetBookmark();
-    for (list.First(); !list.Eof(); list.Next())
-        values << list.FieldByName(field)->AsString();
-    if (!back.IsNull())
-        list.GotoBookmark(back);
-    return values;
-}
+using zorel::test::ColumnValues;
 
 const QString Tricky = QStringLiteral("O'Брайън \"Ко\" 100% ; --");
 
@@ -65,9 +57,10 @@ TEST_F(MainListTest, RecipientWithPunctuationFiltersAllListsExactly) {
     ASSERT_TRUE(Window->CheckBoxPol->isChecked());
     EXPECT_TRUE(Window->KelEditPol->Enabled());
     EXPECT_FALSE(Window->qryPlNarData.SQL.value(1).contains("O'"));
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{Tricky});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{Tricky});
     EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 0);
-    EXPECT_EQ(Column(Window->qryDirDebData, "F4"), QStringList{Tricky}); // the payer of a debit
+    EXPECT_EQ(ColumnValues(Window->qryDirDebData, "F4"),
+              QStringList{Tricky}); // the payer of a debit
 }
 
 TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
@@ -93,8 +86,8 @@ TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
     Tick(Window->CheckBoxPol);
     Window->DateTimePicker1->SetDate(QDate(2024, 1, 1));
     Window->DateTimePicker2->SetDate(QDate(2024, 12, 31));
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
-    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
     EXPECT_EQ(Window->qryPlNarData.SQL.value(1),
               "where (IFNULL(F4, '') = :Pol) and (F3 >= :Ot) and (F3 <= :Do)");
 }
@@ -136,7 +129,8 @@ TEST_F(MainListTest, TitleSortsOnePageAscendingDescendingAscending) {
         previous = date;
         EXPECT_EQ(Window->qryKrPrevData.SQL.value(2), expected[click]) << click;
         EXPECT_EQ(int(dest), click == 1 ? 2 : 1);
-        EXPECT_EQ(Column(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click]) << click;
+        EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click])
+            << click;
     }
     EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
     EXPECT_EQ(Window->qryDirDebData.SQL.value(2), QString());
