@@ -224,6 +224,9 @@ protected:
     void KeyUp(WORD& key, TShiftState shift) override;
     void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    // A left-button release sets the marking mode from the modifiers the release carries, so
+    // that a modifier held across several clicks, or pressed while the grid had no focus, marks.
+    void MouseUp(Qt::MouseButton button, TShiftState shift, int x, int y) override;
     void DblClick() override;
     void CellClick(TColumn* column) override;
     void TitleClick(TColumn* column) override;
@@ -235,6 +238,9 @@ protected:
     // A key that ended in a silent abort was fully handled: it goes no further (Alt+F4 does
     // not reach the window, a swallowed character reaches no one).
     void keyPressEvent(QKeyEvent* event) override;
+    // The release of a key held when the focus leaves goes elsewhere: the modifiers and the
+    // marking mode are forgotten here.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Key-down steps.

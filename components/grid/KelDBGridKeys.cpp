@@ -253,6 +253,12 @@ void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
     TDBGrid::KeyUp(key, shift);
 }
 
+void TKelDBGrid::focusOutEvent(QFocusEvent* event) {
+    FKeyShift = {};
+    FMarkMode = mmNone;
+    TDBGrid::focusOutEvent(event);
+}
+
 void TKelDBGrid::KeyPress(QChar& key) {
     TDataSet* dataSet = DataSet();
     if (KeyOptions.Contains(dgkF2) && dataSet && dataSet->State() != TDataSetState::dsEdit &&
