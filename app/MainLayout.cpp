@@ -207,6 +207,7 @@ void TMain::CreatePopupMenu() {
     N5 = N1->Add(QStringLiteral("N5"), QStringLiteral("инициализирана бланка"));
     N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
+    N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -215,4 +216,5 @@ void TMain::CreatePopupMenu() {
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
     N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
+    N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
 }

@@ -108,7 +108,7 @@ enum TKelGridCommand {
     gcNoCommand,          // Ctrl+F10
     gcFillRowBuffer,      // Ctrl+C
     gcAppendRowBuffer,    // Ctrl+V
-    gcClearMarksAndBlock, // Alt+F4
+    gcClearMarksAndBlock, // Alt+F4; Escape while not editing
     gcFillBlockColumn,    // Alt+F5
 };
 
@@ -193,6 +193,9 @@ public:
     void ClearBlock();
     // Empties the marked rows when NewMultiSelect is on.
     void ClearMarks();
+    // The command of Alt+F4 and of Escape outside an edit: ClearMarks, ClearBlock when the block
+    // is active, a repaint, and the marking mode forgotten.
+    void ClearMarksAndBlock();
 
     // The caption shortened with "..." (in the end ".") to fit the title room of grid column
     // ACol: Width - 17 on the sort column, else Width - 4.

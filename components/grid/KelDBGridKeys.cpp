@@ -9,8 +9,16 @@
 
 namespace {
 
+constexpr WORD KeyEscape = 27;
 constexpr WORD KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117, KeyF7 = 118,
                KeyF8 = 119, KeyF9 = 120, KeyF10 = 121;
+
+// An in-place editor is open, or the record is being edited or inserted.
+bool Editing(const TKelDBGrid& grid) {
+    const TDataSet* dataSet = grid.DataSet();
+    return grid.EditorMode() || (dataSet && (dataSet->State() == TDataSetState::dsEdit ||
+                                             dataSet->State() == TDataSetState::dsInsert));
+}
 
 } // namespace
 
@@ -37,6 +45,9 @@ TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
             return gcDuplicateRows;
         case KeyF10:
             return gcChooseFields;
+        case KeyEscape:
+            // A second way to clear, for desktops whose window manager takes Alt+F4.
+            return gcClearMarksAndBlock;
         default:
             return gcNone;
         }
@@ -160,12 +171,7 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         Repaint();
         return true;
     case gcClearMarksAndBlock:
-        if (FNewMultiSelect)
-            ClearMarks();
-        if (FBlockActive)
-            ClearBlock();
-        Repaint();
-        FMarkMode = mmNone;
+        ClearMarksAndBlock();
         return true;
     default:
         // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
@@ -199,7 +205,9 @@ void TKelDBGrid::DispatchKeyDown(WORD& key, TShiftState& shift) {
             RunCommand(command); // 3, then on
         const bool ctrl = shift.testFlag(ssCtrl);
         const bool alt = shift.testFlag(ssAlt);
-        if (!ctrl && !alt && CommandEnabled(command))
+        // Escape during an edit is the edit's: the platform's handling cancels it (step 8).
+        const bool editEscape = key == KeyEscape && Editing(*this);
+        if (!ctrl && !alt && CommandEnabled(command) && !editEscape)
             RunCommand(command); // 4
         if (ctrl && !alt)
             RunCtrlKeyCommand(command, key, shift); // 5

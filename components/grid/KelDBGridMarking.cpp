@@ -184,6 +184,14 @@ void TKelDBGrid::ClearMarks() {
         SelectedRows().Clear();
 }
 
+void TKelDBGrid::ClearMarksAndBlock() {
+    ClearMarks();
+    if (FBlockActive)
+        ClearBlock();
+    Repaint();
+    FMarkMode = mmNone;
+}
+
 // ---- painting ----------------------------------------------------------------------------
 
 void TKelDBGrid::DrawColumnCell(const QRect& rect, int dataCol, TColumn* column,

@@ -161,6 +161,30 @@ TEST_F(MainListTest, PopupMenuEnablesRowCommandsOnlyOverAFilledList) {
     EXPECT_TRUE(Window->N7->Enabled());
 }
 
+TEST_F(MainListTest, PopupMenuClearsTheMarkingOfTheActivePageOnly) {
+    const auto markFirst = [](TQuery& list, TKelDBGrid* grid) {
+        list.First();
+        grid->SelectedRows().SetCurrentRowSelected(true);
+    };
+    markFirst(Window->qryPlNarData, Window->KelDBGrid1);
+    markFirst(Window->qryKrPrevData, Window->KelDBGrid2);
+    Window->PageControl1->setCurrentIndex(1);
+    TMenuItem* item = Window->PopupMenu1->FindItem("N8");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Caption(), QString("Изчистване на маркировката"));
+    Window->PopupMenu1Popup(nullptr);
+    EXPECT_TRUE(item->Enabled());
+    item->Click();
+    EXPECT_EQ(Window->KelDBGrid2->SelectedRows().Count(), 0);
+    EXPECT_EQ(Window->KelDBGrid1->SelectedRows().Count(), 1) << "another page keeps its marks";
+
+    Window->KelDBGrid2->MarkBlockStart();
+    Window->KelDBGrid2->MarkBlockEnd();
+    ASSERT_TRUE(Window->KelDBGrid2->BlockActive());
+    item->Click();
+    EXPECT_FALSE(Window->KelDBGrid2->BlockActive()) << "the block goes too";
+}
+
 TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
     Window->qryKrPrevData.Last();
     const QStringList sql = Window->qryKrPrevData.SQL;
