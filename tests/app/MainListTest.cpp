@@ -185,6 +185,15 @@ TEST_F(MainListTest, PopupMenuClearsTheMarkingOfTheActivePageOnly) {
     EXPECT_FALSE(Window->KelDBGrid2->BlockActive()) << "the block goes too";
 }
 
+TEST_F(MainListTest, APageFilledWhileHiddenShowsItsIndicatorColumn) {
+    for (int page : {1, 2}) {
+        Window->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        TKelDBGrid* grid = Window->Page(page).Grid;
+        EXPECT_EQ(grid->columnViewportPosition(0), 0) << "page " << page;
+    }
+}
+
 TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
     Window->qryKrPrevData.Last();
     const QStringList sql = Window->qryKrPrevData.SQL;
