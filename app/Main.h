@@ -13,7 +13,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -101,6 +101,7 @@ public:
     void N5Click();
     void N2Click();
     void N3Click();
+    void N7Click();
     // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
     // manager takes that key.
     void N8Click();

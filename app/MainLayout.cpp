@@ -216,5 +216,6 @@ void TMain::CreatePopupMenu() {
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
     N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
+    N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
     N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
 }
