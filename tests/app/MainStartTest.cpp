@@ -48,6 +48,10 @@ TEST_F(MainFixture, FirstStartCreatesTheFoldersAndTheThreeTables) {
     EXPECT_TRUE(Window->qryPol.Active());
     EXPECT_TRUE(Seam.Messages().empty());
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("ЗОРЕЛ"));
+    Seam.Answer(mrNo);
+    Window->N3Click(); // the question before a deletion
+    ASSERT_EQ(Seam.Messages().size(), 1u);
+    EXPECT_EQ(Seam.Messages()[0].Caption, QStringLiteral("ЗОРЕЛ")) << "the boxes' title";
 }
 
 TEST_F(MainFixture, OldBudgetTableIsUpgradedOnceKeepingItsRows) {
