@@ -113,8 +113,8 @@ QWidget* TMain::CreateFilterBar() {
     DateTimePicker2 = new TDateTimePicker(GroupBoxFilter);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker2->SetLabel(QStringLiteral("До дата"));
-    for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
-        picker->SetDate(QDate(2005, 1, 11));
+    // Both pickers start at today's date (TDateTimePicker's own start) until the operator's
+    // stored dates are restored.
     filter->addWidget(CheckBoxPol, 0, 0);
     filter->addWidget(KelEditPol, 0, 1, 1, 3);
     filter->addWidget(CheckBoxOt, 1, 0);

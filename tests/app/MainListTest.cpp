@@ -99,6 +99,7 @@ TEST_F(MainListTest, SameBoxClickedTwiceReturnsEachListToItsOwnRow) {
     Window->qryKrPrevData.Last();
     const int plNar = TMain::CurrentID(Window->qryPlNarData);
     const int krPrev = TMain::CurrentID(Window->qryKrPrevData);
+    Window->DateTimePicker1->SetDate(QDate(2005, 1, 11));
     Tick(Window->CheckBoxOt); // 11.01.2005 onwards: every row stays
     EXPECT_EQ(TMain::CurrentID(Window->qryPlNarData), plNar);
     Tick(Window->CheckBoxOt);
