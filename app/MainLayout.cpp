@@ -101,7 +101,7 @@ QWidget* TMain::CreateFilterBar() {
     KelEditPol = new QComboBox(GroupBoxFilter);
     KelEditPol->setObjectName(QStringLiteral("KelEditPol"));
     KelEditPol->setEditable(true);
-    KelEditPol->setToolTip(QStringLiteral("Избор на тип отпуск"));
+    KelEditPol->setToolTip(QStringLiteral("Избор на получател"));
     KelEditPol->setAccessibleName(QStringLiteral("Получател"));
     CheckBoxOt = new QCheckBox(QStringLiteral("От дата"), GroupBoxFilter);
     CheckBoxOt->setObjectName(QStringLiteral("CheckBoxOt"));

@@ -45,6 +45,10 @@ protected:
     }
 };
 
+TEST_F(MainListTest, RecipientBoxHintTellsWhatItChooses) {
+    EXPECT_EQ(Window->KelEditPol->toolTip(), QString("Избор на получател"));
+}
+
 TEST_F(MainListTest, NoBoxTickedListsEveryRow) {
     EXPECT_EQ(Window->qryPlNarData.SQL.value(1), QString());
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 3);
