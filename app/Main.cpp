@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -26,6 +28,7 @@
 TMain* Main = nullptr;
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    setWindowIcon(ProgramIcon());
     Main = this;
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
@@ -136,6 +139,9 @@ void TMain::CreateDataSets() {
         table->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField* f) {
             FieldIBANChange(f);
         };
+    for (const TIdentityField& identity : IdentityFields(TOrderKind::PlNarData))
+        tblPlNarDataEdit.FieldByName(QString::fromLatin1(identity.Field))->OnChange =
+            [this, kind = identity.Kind](TField* f) { FieldIdentityChange(f, kind); };
     dsPlNarData.Name = "dsPlNarData";
     dsKrPrevData.Name = "dsKrPrevData";
     dsDirDebData.Name = "dsDirDebData";
@@ -221,6 +227,7 @@ void TMain::PageControl1Change() {
     TPage& page = ActivePage();
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
+    FindFirstNextAdv1->SetDbGrid(page.Grid);
 }
 
 void TMain::PopupMenu1Popup(QObject*) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/BankDetails.h"
 #include "app/OrderTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -23,6 +25,7 @@ class QTabWidget;
 class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
+class TFindFirstNextAdv;
 class TFlatBtn;
 class TKelDBGrid;
 class TMenuItem;
@@ -48,7 +51,7 @@ public:
 
     // Controls.
     TDBNavigator* DBNavigator = nullptr;
-    QWidget* FindFirstNextAdv1 = nullptr;
+    TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
     QLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
@@ -105,7 +108,13 @@ public:
     // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
     // manager takes that key.
     void N8Click();
+    // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
+    // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
+    // The check digits of the budget order's ЕИК, ЕГН and ЛНЧ: a warning, the value kept.
+    void FieldIdentityChange(TField* sender, TIdentityKind kind);
+    // The bank table, read on first use; what it skipped is told once.
+    const bgbank::TBankCodes& BankCodes();
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -164,6 +173,7 @@ private:
 
     TPage FPages[3];
     bool FShown = false;
+    std::optional<bgbank::TBankCodes> FBankCodes;
 };
 
 extern TMain* Main;

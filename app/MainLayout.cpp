@@ -3,6 +3,7 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -53,14 +54,10 @@ QWidget* TMain::CreateTopBar() {
                            QStringLiteral("Следващ запис"), QStringLiteral("Последен запис")});
     row->addWidget(DBNavigator);
 
-    // The search bar's place until it is built: a search box of its size.
-    auto* search = new QLineEdit(bar);
-    search->setObjectName(QStringLiteral("FindFirstNextAdv1"));
-    search->setAccessibleName(QStringLiteral("Търсене"));
-    search->setPlaceholderText(QStringLiteral("Търсене"));
-    search->setFixedWidth(180);
-    FindFirstNextAdv1 = search;
-    row->addWidget(search);
+    FindFirstNextAdv1 = new TFindFirstNextAdv(bar);
+    FindFirstNextAdv1->setObjectName(QStringLiteral("FindFirstNextAdv1"));
+    FindFirstNextAdv1->setFixedSize(250, 24);
+    row->addWidget(FindFirstNextAdv1);
 
     FlatBtn2 = new TFlatBtn(bar);
     FlatBtn2->setObjectName(QStringLiteral("FlatBtn2"));

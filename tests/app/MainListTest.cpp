@@ -7,6 +7,7 @@
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PopupMenu.h"
@@ -206,6 +207,21 @@ TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
     EXPECT_EQ(Window->DBNavigator->DataSource(), &Window->dsKrPrevData);
     EXPECT_EQ(Window->qryKrPrevData.RecNo(), 2);
     EXPECT_EQ(Window->qryKrPrevData.SQL, sql);
+}
+
+TEST_F(MainListTest, SearchBarFollowsTheActivePagesGrid) {
+    TFindFirstNextAdv* bar = Window->FindFirstNextAdv1;
+    EXPECT_EQ(bar->DbGrid(), Window->KelDBGrid1);
+    Window->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(bar->DbGrid(), Window->KelDBGrid2);
+    Window->KelDBGrid2->SetSelectedField(Window->qryKrPrevData.FieldByName("F4"));
+    Window->qryKrPrevData.First();
+    bar->SearchEdit()->setFocus();
+    zorel::test::TypeText(bar->SearchEdit(), QStringLiteral("алфа"));
+    QTest::mouseClick(bar->Button(fdFirst), Qt::LeftButton);
+    EXPECT_EQ(Window->qryKrPrevData.FieldByName("F4")->AsString(), QString("Алфа"));
+    EXPECT_EQ(Window->qryPlNarData.RecNo(), 1) << "the other pages' lists stay";
+    EXPECT_TRUE(Seam.Messages().empty());
 }
 
 TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
