@@ -29,6 +29,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     setWindowIcon(ProgramIcon());
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
+    SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
     resize(781, 627);
     CreateDataSets();
     CreateControls();

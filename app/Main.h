@@ -77,7 +77,7 @@ public:
     TUStatusBarSec* UStatusBarSec1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
-              *N6 = nullptr, *N7 = nullptr;
+              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -108,6 +108,9 @@ public:
     void N2Click();
     void N3Click();
     void N7Click();
+    // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
+    // manager takes that key.
+    void N8Click();
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);

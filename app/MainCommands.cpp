@@ -1,9 +1,11 @@
-// The commands of the lists' popup menu: new, initialised, edit and delete order.
+// The commands of the lists' popup menu: new, initialised, edit and delete order, clear the
+// marking.
 #include "app/IbanCheck.h"
 #include "app/Main.h"
 #include "app/PanelEdit.h"
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
+#include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 
@@ -71,6 +73,10 @@ void TMain::N3Click() {
         page.List->FindPrior();
     page.EditTable->Delete();
     Refresh(page, true, CurrentID(*page.List));
+}
+
+void TMain::N8Click() {
+    ActivePage().Grid->ClearMarksAndBlock();
 }
 
 bool TMain::FindCurrentOrder(TPage& page) {
