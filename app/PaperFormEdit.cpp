@@ -141,6 +141,14 @@ void TPaperFormEdit::FlatBtn1Click(QObject*) {
         edit->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (OnSave) {
+        try {
+            OnSave();
+        } catch (...) {
+            HandleException(std::current_exception());
+            return;
+        }
+    }
     SetModalResult(mrOk);
 }
 
