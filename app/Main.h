@@ -128,8 +128,10 @@ public:
     void RefreshPlNarData(bool Force, int LocateID);
     void RefreshKrPrevData(bool Force, int LocateID);
     void RefreshDirDebData(bool Force, int LocateID);
-    // Writes the print job file for the active page (in the current working folder).
-    void WriteJobFile();
+    // Writes the print job file for the active page (in the current working folder). False, with
+    // the message shown and no file written, when a value of an order is longer than its print
+    // width.
+    bool WriteJobFile();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,7 +152,8 @@ private:
     // Opens the page's edit table on the list's current order; tells of an error when the order
     // is not there any more.
     bool FindCurrentOrder(TPage& page);
-    // Shows the edit form; OK posts the order and reopens the list on the row that is current.
+    // Shows the edit form; "Запис" posts the order (a failure keeps the form open) and the list
+    // is reopened on the row that is current.
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
