@@ -147,6 +147,8 @@ private:
     void UpgradePlNarData();
     void Refresh(TPage& page, bool force, int locateID);
     void RefreshAll();
+    // Reopens the three lists, each on its own row; a list that fails is reported on its own.
+    void OpenLists(bool force);
     void SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
     void NewOrder(bool initialised);
     // Opens the page's edit table on the list's current order; tells of an error when the order
