@@ -7,7 +7,6 @@
 #include <vector>
 
 struct sqlite3;
-class TDataSet;
 
 class TDatabase {
 public:
@@ -28,12 +27,11 @@ public:
     void Open(); // EDatabaseError when the file cannot be opened or created
     void Close();
     bool Connected() const { return FDb != nullptr; }
-    sqlite3* Handle(); // opens on first use
     QString FilePath() const;
 
     bool TableExists(const QString& tableName);
     QStringList TableNames();
-    // Runs one statement of the local SQL (see SqlTranslate) with positional parameters;
+    // Runs one statement of the local SQL (see detail/SqlTranslate.h) with positional parameters;
     // returns the number of rows changed. Several resulting statements run in one transaction.
     int Execute(const QString& sql, const std::vector<QVariant>& params = {});
 
@@ -46,7 +44,7 @@ public:
     static QString BareTableName(const QString& name);
 
 private:
-    friend class TDataSet;
+    friend struct TConnection; // the data layer's own units reach SQLite through it
     QString FPath;
     sqlite3* FDb = nullptr;
     int FTransactionDepth = 0;
