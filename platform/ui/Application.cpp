@@ -1,7 +1,9 @@
 #include "platform/ui/Application.h"
 
-#include "platform/db/DatabaseError.h"
+#include <new>
+
 #include "platform/base/Abort.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
@@ -25,6 +27,8 @@ QString ErrorMessageOf(std::exception_ptr error) {
         return QString();
     } catch (const EDatabaseError& e) {
         return e.Message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Няма достатъчно памет за тази операция.");
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

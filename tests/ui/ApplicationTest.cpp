@@ -1,13 +1,14 @@
 #include "platform/ui/Application.h"
 
-#include "platform/db/DatabaseError.h"
 #include "platform/base/Abort.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
 #include <QLocale>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -32,6 +33,8 @@ TEST(ErrorHandler, SwallowsAbortAndShowsOtherMessagesInTheErrorBox) {
          "Таблицата PlNarData не съществува.", "data-access error by its message"},
         {[] { throw std::runtime_error("Грешен IBAN"); }, "Грешен IBAN", "std::exception, UTF-8"},
         {[] { throw 42; }, "Неочаквана грешка.", "not an exception class"},
+        {[] { throw std::bad_alloc(); }, "Няма достатъчно памет за тази операция.",
+         "out of memory in Bulgarian, not std::bad_alloc"},
     };
     for (const auto& c : cases) {
         TDialogSeam seam;
