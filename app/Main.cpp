@@ -135,6 +135,9 @@ void TMain::CreateDataSets() {
         table->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField* f) {
             FieldIBANChange(f);
         };
+    for (const TIdentityField& identity : IdentityFields(TOrderKind::PlNarData))
+        tblPlNarDataEdit.FieldByName(QString::fromLatin1(identity.Field))->OnChange =
+            [this, kind = identity.Kind](TField* f) { FieldIdentityChange(f, kind); };
     dsPlNarData.Name = "dsPlNarData";
     dsKrPrevData.Name = "dsKrPrevData";
     dsDirDebData.Name = "dsDirDebData";

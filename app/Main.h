@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/BankDetails.h"
 #include "app/OrderTables.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -102,7 +104,13 @@ public:
     void N2Click();
     void N3Click();
     void N7Click();
+    // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
+    // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
+    // The check digits of the budget order's ЕИК, ЕГН and ЛНЧ: a warning, the value kept.
+    void FieldIdentityChange(TField* sender, TIdentityKind kind);
+    // The bank table, read on first use; what it skipped is told once.
+    const bgbank::TBankCodes& BankCodes();
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -166,6 +174,7 @@ private:
 
     TPage FPages[3];
     bool FShown = false;
+    std::optional<bgbank::TBankCodes> FBankCodes;
 };
 
 extern TMain* Main;

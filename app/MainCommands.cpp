@@ -56,6 +56,9 @@ void TMain::NewOrder(bool initialised) {
                 continue;
             page.EditTable->FieldByName(field->FieldName())->SetValue(field->Value());
         }
+    } else {
+        page.EditTable->FieldByName(QString::fromLatin1(CurrencyField(page.Kind)))
+            ->SetValue(QString::fromLatin1(DefaultCurrency));
     }
     RunEditForm(page, *form);
 }
@@ -104,6 +107,33 @@ void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
 }
 
 void TMain::FieldIBANChange(TField* sender) {
-    if (!CheckIBAN(sender->AsString()))
+    if (!CheckIBAN(sender->AsString())) {
         MessageDlg(QStringLiteral("Некоректен IBAN!"), mtError, mbOK);
+        return;
+    }
+    if (const QString warning = BulgarianIbanWarning(*sender); !warning.isEmpty()) {
+        MessageDlg(warning, mtWarning, mbOK);
+        return;
+    }
+    for (const TPage& page : FPages) {
+        const TIbanBoxes* boxes = FindIbanBoxes(page.Kind, sender->FieldName());
+        if (page.EditTable == sender->DataSet() && boxes)
+            FillBankFromIban(*sender, *page.EditTable, *boxes, BankCodes());
+    }
+}
+
+void TMain::FieldIdentityChange(TField* sender, TIdentityKind kind) {
+    if (const QString warning = IdentityWarning(*sender, kind); !warning.isEmpty())
+        MessageDlg(warning, mtWarning, mbOK);
+}
+
+const bgbank::TBankCodes& TMain::BankCodes() {
+    if (!FBankCodes) {
+        FBankCodes = bgbank::TBankCodes::Load(BankCodesOverridePath());
+        if (!FBankCodes->Faults().isEmpty())
+            MessageDlg(QStringLiteral("Таблицата на банките е прочетена без някои редове:\n") +
+                           FBankCodes->Faults().join(QLatin1Char('\n')),
+                       mtWarning, mbOK);
+    }
+    return *FBankCodes;
 }
