@@ -53,6 +53,9 @@ QString WriteReplacing(const QString& fileName, const QByteArray& bytes) {
         return temp.errorString();
     if (temp.write(bytes) != bytes.size() || !temp.flush())
         return temp.errorString();
+    // A temporary file is the owner's alone; the job file is an ordinary one.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
     temp.close();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                     QFile::encodeName(fileName).constData()) != 0)

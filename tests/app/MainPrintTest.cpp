@@ -212,6 +212,7 @@ TEST_F(MainPrintTest, JobFileReplacesASymbolicLinkInsteadOfWritingThroughIt) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep me");
     EXPECT_FALSE(QFileInfo(Home.File("ZOREL.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo(Home.File("ZOREL.txt")).permissions() & QFileDevice::ReadOther);
     EXPECT_EQ(JobLines().size(), 3);
     EXPECT_EQ(QDir(Home.Path()).entryList({"ZOREL.txt.*"}, QDir::Files), QStringList())
         << "no temporary file left behind";
