@@ -101,6 +101,11 @@ void TPaperFormEdit::CreateAmountWords() {
     UpdateAmountWords();
 }
 
+TPaperFormEdit::~TPaperFormEdit() {
+    for (TDBEdit* edit : FDBEdits)
+        disconnect(edit, nullptr, this, nullptr);
+}
+
 void TPaperFormEdit::UpdateAmountWords() {
     const QString words = bgbank::AmountInWords(FAmountEdit ? FAmountEdit->text() : QString(),
                                                 FCurrencyEdit ? FCurrencyEdit->text() : QString());

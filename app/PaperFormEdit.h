@@ -21,6 +21,8 @@ public:
     // Dialog border, centred on the screen, client area fixed to the picture's size. The boxes
     // are bound to Source's dataset, box "fN" to the field of that name (case ignored).
     TPaperFormEdit(paperforms::TOrderKind kind, TDataSource* source, QWidget* parent = nullptr);
+    // The boxes die after this destructor, in QWidget's: their last changes reach the form no more.
+    ~TPaperFormEdit() override;
 
     paperforms::TOrderKind Kind() const { return FKind; }
 
