@@ -1,7 +1,7 @@
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +16,8 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -26,6 +28,7 @@
 TMain* Main = nullptr;
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    setWindowIcon(ProgramIcon());
     Main = this;
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
@@ -163,14 +166,7 @@ void TMain::FormShow() {
             [this] { Guarded([this] { CheckBoxDoClick(); }); });
     for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
         picker->OnChange = [this](QObject*) { Guarded([this] { DateTimePickerChange(); }); };
-    KelEditPol->installEventFilter(this);
-    connect(KelEditPol, &QComboBox::activated, this, [this](int) {
-        Guarded([this] {
-            if (qryPol.Active() && qryPol.Locate(QStringLiteral("F4"), KelEditPol->currentText()))
-                KelEditPolChoise(qryPol);
-        });
-    });
-    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    KelEditPol->SetEnabled(CheckBoxPol->isChecked());
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
@@ -187,15 +183,6 @@ void TMain::OpenLists(bool force) {
     // Each list on its own: one that fails is reported and the others still open.
     for (TPage& page : FPages)
         Guarded([&] { Refresh(page, force, CurrentID(*page.List)); });
-}
-
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == KelEditPol && event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        WORD key = WORD(VirtualKeyCode(*keyEvent));
-        Guarded([&] { KelEditPolEditKeyDown(key, ShiftStateOf(keyEvent->modifiers())); });
-    }
-    return TForm::eventFilter(watched, event);
 }
 
 void TMain::PrepareDatabase() {
@@ -232,6 +219,7 @@ void TMain::PageControl1Change() {
     TPage& page = ActivePage();
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
+    FindFirstNextAdv1->SetDbGrid(page.Grid);
 }
 
 void TMain::PopupMenu1Popup(QObject*) {

@@ -18,14 +18,16 @@
 #include "platform/base/Keys.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
 class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
+class TFindFirstNextAdv;
 class TFlatBtn;
+class TKelEdit;
+class TKelLinkLabel;
 class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
@@ -50,13 +52,13 @@ public:
 
     // Controls.
     TDBNavigator* DBNavigator = nullptr;
-    QWidget* FindFirstNextAdv1 = nullptr;
+    TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
-    QLabel* KelLinkLabel1 = nullptr;
+    TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
     QCheckBox* CheckBoxPol = nullptr;
-    QComboBox* KelEditPol = nullptr;
+    TKelEdit* KelEditPol = nullptr;
     QCheckBox* CheckBoxOt = nullptr;
     TDateTimePicker* DateTimePicker1 = nullptr;
     QCheckBox* CheckBoxDo = nullptr;
@@ -82,6 +84,8 @@ public:
     QString PrintLibraryName = QStringLiteral("libTovrak.so");
     static constexpr const char* PrintEntryPoint = "PrintStandartTovrak";
     static constexpr const char* JobFileName = "ZOREL.txt";
+    // The maker's web address, the caption of the link label.
+    static constexpr const char* WebAddress = "zorel.example.bg";
 
     // Handlers.
     void FormShow();
@@ -141,9 +145,6 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateDataSets();

@@ -15,10 +15,9 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TForm::~TForm() {
     if (FLoop)
         FLoop->quit();
-    // The children die after this destructor, in QWidget's: they must not reach the list then.
+    // Child components die after this list: they must not reach it then.
     for (QObject* component : FComponents)
         disconnect(component, &QObject::destroyed, this, nullptr);
-    FComponents.clear();
 }
 
 void TForm::SetCaption(const QString& caption) {
