@@ -138,36 +138,38 @@ TEST(Form, ComponentsGoWithTheFormWithoutReachingItsList) {
         QObject::connect(component, &QObject::destroyed, [&destroyed] { ++destroyed; });
     form.reset();
     EXPECT_EQ(destroyed, 2);
-    // The form's children die after its own destructor has run; with a sanitizer build this is
-    // where a component list already destroyed would be touched.
-    TEST(Form, DestroyedWithItsComponentsAndOutlivedByOthers) {
-        auto* form = new TEditForm;
-        auto* panel = new QWidget(form);
-        auto* inner = new QLineEdit(panel);
-        form->RegisterComponent(panel);
-        form->RegisterComponent(inner);
-        QWidget elsewhere;
-        auto* outside = new QLineEdit(&elsewhere);
-        form->RegisterComponent(outside);
-        ASSERT_EQ(form->ComponentCount(), 5);
-        delete form;
-        delete outside; // outlives the form: its destruction reaches nothing of the form
-        EXPECT_TRUE(elsewhere.findChildren<QLineEdit*>().isEmpty());
-    }
+}
 
-    TEST(Form, OnShowOnEveryShowAndScreenCentre) {
-        TEditForm form;
-        int shows = 0;
-        form.OnShow = [&] { ++shows; };
-        form.SetPosition(poScreenCenter);
-        form.resize(200, 100);
-        form.show();
-        form.hide();
-        form.show();
-        EXPECT_EQ(shows, 2);
-        const QRect screen = form.screen()->availableGeometry();
-        EXPECT_NEAR(form.frameGeometry().center().x(), screen.center().x(), 2);
-        EXPECT_NEAR(form.frameGeometry().center().y(), screen.center().y(), 2);
-    }
+// The form's children die after its own destructor has run; with a sanitizer build this is
+// where a component list already destroyed would be touched.
+TEST(Form, DestroyedWithItsComponentsAndOutlivedByOthers) {
+    auto* form = new TEditForm;
+    auto* panel = new QWidget(form);
+    auto* inner = new QLineEdit(panel);
+    form->RegisterComponent(panel);
+    form->RegisterComponent(inner);
+    QWidget elsewhere;
+    auto* outside = new QLineEdit(&elsewhere);
+    form->RegisterComponent(outside);
+    ASSERT_EQ(form->ComponentCount(), 5);
+    delete form;
+    delete outside; // outlives the form: its destruction reaches nothing of the form
+    EXPECT_TRUE(elsewhere.findChildren<QLineEdit*>().isEmpty());
+}
+
+TEST(Form, OnShowOnEveryShowAndScreenCentre) {
+    TEditForm form;
+    int shows = 0;
+    form.OnShow = [&] { ++shows; };
+    form.SetPosition(poScreenCenter);
+    form.resize(200, 100);
+    form.show();
+    form.hide();
+    form.show();
+    EXPECT_EQ(shows, 2);
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_NEAR(form.frameGeometry().center().x(), screen.center().x(), 2);
+    EXPECT_NEAR(form.frameGeometry().center().y(), screen.center().y(), 2);
+}
 
 } // namespace
