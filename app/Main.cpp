@@ -200,13 +200,9 @@ void TMain::PrepareDatabase() {
 }
 
 void TMain::UpgradePlNarData() {
-    TTable table;
-    table.Database = &Database1;
-    table.TableName = QStringLiteral("PlNarData.DB");
-    table.Open();
-    if (table.FindField(QStringLiteral("F24")))
+    if (Database1.ColumnNames(QStringLiteral("PlNarData"))
+            .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
-    table.Close();
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",

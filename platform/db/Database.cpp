@@ -84,6 +84,16 @@ bool TDatabase::TableExists(const QString& tableName) {
     return stmt.Step();
 }
 
+QStringList TDatabase::ColumnNames(const QString& tableName) {
+    TStatement stmt(Handle(), QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    stmt.Bind(1, BareTableName(tableName));
+    QStringList names;
+    while (stmt.Step())
+        names << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), 0)));
+    return names;
+}
+
 QStringList TDatabase::TableNames() {
     TStatement stmt(Handle(),
                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "

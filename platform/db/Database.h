@@ -32,6 +32,9 @@ public:
     QString FilePath() const;
 
     bool TableExists(const QString& tableName);
+    // The column names of a table as its definition gives them, read without opening the table;
+    // empty when there is no such table.
+    QStringList ColumnNames(const QString& tableName);
     QStringList TableNames();
     // Runs one statement of the local SQL (see SqlTranslate) with positional parameters;
     // returns the number of rows changed. Several resulting statements run in one transaction.

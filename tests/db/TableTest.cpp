@@ -36,6 +36,16 @@ TEST_F(TableTest, ExistsCreateOpenClose) {
     EXPECT_TRUE(twice.contains("Orders")) << twice.toStdString();
 }
 
+TEST_F(TableTest, ColumnNamesAreReadWithoutOpeningTheTable) {
+    CreateOrders();
+    const QStringList expected{"ID", "F0", "F3", "F10", "N", "M", "B"};
+    EXPECT_EQ(Db.ColumnNames("Orders"), expected);
+    EXPECT_EQ(Db.ColumnNames("orders.db"), expected) << "a file name and any case name the table";
+    EXPECT_TRUE(Db.ColumnNames("Missing").isEmpty());
+    EXPECT_TRUE(Db.ColumnNames("x'); drop table Orders; --").isEmpty());
+    EXPECT_TRUE(Db.TableExists("Orders"));
+}
+
 struct TDeclaredCase {
     const char* Field;
     TFieldType Type;
