@@ -35,8 +35,10 @@ void TDatabase::Open() {
         throw EDatabaseError(
             QStringLiteral("База данни %1: папката %2 не съществува.").arg(DatabaseName, FPath));
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses a connection: it takes no mutex around every call.
+    const int rc =
+        sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
