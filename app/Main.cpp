@@ -197,6 +197,24 @@ void TMain::PrepareDatabase() {
         if (!table->Exists())
             table->CreateTable();
     UpgradePlNarData();
+    CreateListIndexes();
+}
+
+void TMain::CreateListIndexes() {
+    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
+    // list read F4. Tables of older versions get them on their first start.
+    for (TOrderKind kind :
+         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
+        const QString table = QString::fromLatin1(OrderTableName(kind));
+        TTransaction transaction(Database1);
+        for (const auto& [suffix, columns] :
+             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
+              std::pair{"Date", "F3"}})
+            Database1.Execute(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
+                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
+        transaction.Commit();
+    }
 }
 
 void TMain::UpgradePlNarData() {

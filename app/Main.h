@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/OrderTables.h"
 #include "platform/db/DataSource.h"
@@ -143,6 +144,7 @@ private:
     void CreatePopupMenu();
     void PrepareDatabase();
     void UpgradePlNarData();
+    void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
     void RefreshAll();
     void SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
@@ -154,11 +156,14 @@ private:
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
 
     TPage FPages[3];
+    // The file's change stamp when the recipient list was last built.
+    std::optional<TDatabase::TChangeStamp> FRecipientsStamp;
     bool FShown = false;
 };
 

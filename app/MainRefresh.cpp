@@ -75,6 +75,10 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
 }
 
 void TMain::ReloadRecipients() {
+    const TDatabase::TChangeStamp stamp = Database1.ChangeStamp();
+    if (qryPol.Active() && FRecipientsStamp == stamp)
+        return;
+    FRecipientsStamp = stamp;
     qryPol.Close();
     qryPol.Open();
     const QString text = KelEditPol->currentText();

@@ -49,6 +49,7 @@ void TDatabase::Open() {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     FDb = db;
+    ++FOpenCount;
     try {
         Execute(QStringLiteral("PRAGMA synchronous = FULL"));
         if (!PrivateDir.isEmpty() && QFileInfo(PrivateDir).isDir())
@@ -125,6 +126,13 @@ int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) 
         changes += run(text);
     transaction.Commit();
     return changes;
+}
+
+TDatabase::TChangeStamp TDatabase::ChangeStamp() {
+    sqlite3* db = Handle();
+    TStatement version(db, QStringLiteral("PRAGMA data_version"));
+    const std::int64_t others = version.Step() ? sqlite3_column_int64(version.Handle(), 0) : 0;
+    return {FOpenCount, sqlite3_total_changes64(db), others};
 }
 
 void TDatabase::StartTransaction() {
