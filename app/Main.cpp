@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "components/controls/FieldsChoise.h"
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
@@ -242,6 +243,11 @@ void TMain::PopupMenu1Popup(QObject*) {
     N5->SetEnabled(filled);
     N4->SetEnabled(true);
     N7->SetEnabled(true);
+}
+
+void TMain::N7Click() {
+    TFieldsChoise chooser(this);
+    chooser.Execute(ActivePage().Grid);
 }
 
 void TMain::FormClose(TCloseAction&) {

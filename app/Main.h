@@ -14,7 +14,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -102,6 +102,7 @@ public:
     void N5Click();
     void N2Click();
     void N3Click();
+    void N7Click();
     void FieldIBANChange(TField* sender);
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.

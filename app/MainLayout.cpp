@@ -215,4 +215,5 @@ void TMain::CreatePopupMenu() {
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
     N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
+    N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
 }

@@ -106,8 +106,9 @@ void Check(int rc, sqlite3* db, const char* what) {
     }
 }
 
-// Makes PlNarData through the layer's table definitions, then fills it in one transaction.
-void MakeOrders(TDatabase& database) {
+// Makes PlNarData through the layer's table definitions, then fills it in one transaction of the
+// raw connection to the same file.
+void MakeOrders(TDatabase& database, sqlite3* db) {
     TTable table;
     table.Database = &database;
     table.TableName = "PlNarData";
@@ -116,7 +117,6 @@ void MakeOrders(TDatabase& database) {
     table.IndexDefs = {{"tblPlNarDataEditIndex1", "ID", true, true}};
     table.CreateTable();
 
-    sqlite3* db = database.Handle();
     std::string sql = "INSERT INTO PlNarData VALUES (NULL";
     for (int i = 1; i < 29; ++i)
         sql += ", ?";
@@ -182,13 +182,20 @@ void MakeOrders(TDatabase& database) {
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
 }
 
+// The table, with the layer's connection and a raw connection of its own to the same file.
 struct TOrders {
     QTemporaryDir Dir;
     TDatabase Database{"ZOREL"};
+    sqlite3* Raw = nullptr;
     TOrders() {
         Database.SetPath(Dir.path());
-        MakeOrders(Database);
+        Database.Open();
+        Check(sqlite3_open_v2(Database.FilePath().toUtf8().constData(), &Raw, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              Raw, "open");
+        MakeOrders(Database, Raw);
     }
+    ~TOrders() { sqlite3_close(Raw); }
 };
 
 TOrders& Orders() {
@@ -257,7 +264,7 @@ void OpenQuery(TQuery& q, bool where) {
 // ---- benchmarks --------------------------------------------------------------------------
 
 void BM_OpenRaw(benchmark::State& state) {
-    sqlite3* db = Orders().Database.Handle();
+    sqlite3* db = Orders().Raw;
     std::size_t rows = 0;
     for (auto _ : state) {
         TRawRows copy = RawSelect(db, SelectAll, false);
@@ -283,7 +290,7 @@ void BM_OpenQuery(benchmark::State& state) {
 }
 
 void BM_WhereRaw(benchmark::State& state) {
-    sqlite3* db = Orders().Database.Handle();
+    sqlite3* db = Orders().Raw;
     std::size_t rows = 0;
     for (auto _ : state) {
         TRawRows copy = RawSelect(db, SelectWhereRaw, true);
@@ -306,7 +313,7 @@ void BM_WhereQuery(benchmark::State& state) {
 }
 
 void BM_WalkRaw(benchmark::State& state) {
-    const TRawRows copy = RawSelect(Orders().Database.Handle(), SelectAll, false);
+    const TRawRows copy = RawSelect(Orders().Raw, SelectAll, false);
     for (auto _ : state) {
         for (const std::vector<TCell>& row : copy) {
             const TCell& cell = row[RecipientColumn];
@@ -379,7 +386,7 @@ void PrintMemory() {
     q.Close();
     const long rawBefore = ResidentKilobytes();
     {
-        const TRawRows copy = RawSelect(Orders().Database.Handle(), SelectAll, false);
+        const TRawRows copy = RawSelect(Orders().Raw, SelectAll, false);
         std::printf("memory: the raw copy grows RSS by %.0f bytes per record\n",
                     double(ResidentKilobytes() - rawBefore) * 1024.0 / double(copy.size()));
     }

@@ -9,7 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/MemTable.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 

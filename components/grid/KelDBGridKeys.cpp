@@ -3,9 +3,10 @@
 
 #include <QKeyEvent>
 
+#include "components/controls/FieldsChoise.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 
 namespace {
 
@@ -159,6 +160,11 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         MarkBlockEnd();
         Repaint();
         return true;
+    case gcChooseFields: {
+        TFieldsChoise chooser;
+        chooser.Execute(this);
+        return true;
+    }
     case gcClearMarksAndBlock:
         if (FNewMultiSelect)
             ClearMarks();
@@ -169,7 +175,7 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         return true;
     default:
         // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
-        // quick filter, the deletion of the selection and the field chooser are not part of
+        // quick filter and the deletion of the selection are not part of
         // this grid yet: their keys go on as if their option were off.
         return false;
     }

@@ -5,7 +5,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/MemTable.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "libs/paperforms/PaperForms.h"
-#include "platform/ui/JpegImage.h"
+#include "platform/base/JpegCodec.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/ValueCompare.h"
+#include "platform/db/detail/ValueCompare.h"
 
 TDataSet::TDataSet() = default;
 

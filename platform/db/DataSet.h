@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/db/Field.h"
-#include "platform/db/Record.h"
+#include "platform/db/detail/Record.h"
 
 class TDataSource;
 

@@ -4,7 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/ValueCompare.h"
+#include "platform/db/detail/ValueCompare.h"
 
 // ---- editing -----------------------------------------------------------------------------
 

@@ -5,8 +5,9 @@
 #include <sqlite3.h>
 
 #include "platform/db/DatabaseError.h"
-#include "platform/db/SqlTranslate.h"
-#include "platform/db/Statement.h"
+#include "platform/db/detail/Connection.h"
+#include "platform/db/detail/SqlTranslate.h"
+#include "platform/db/detail/Statement.h"
 
 TDatabase::TDatabase(const QString& databaseName) : DatabaseName(databaseName) {}
 
@@ -68,11 +69,6 @@ void TDatabase::Close() {
     FTransactionDepth = 0;
 }
 
-sqlite3* TDatabase::Handle() {
-    Open();
-    return FDb;
-}
-
 QString TDatabase::BareTableName(const QString& name) {
     QString bare = QFileInfo(name.trimmed()).fileName();
     if (bare.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
@@ -81,14 +77,16 @@ QString TDatabase::BareTableName(const QString& name) {
 }
 
 bool TDatabase::TableExists(const QString& tableName) {
-    TStatement stmt(Handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                             "name = ?1 COLLATE NOCASE"));
+    TStatement stmt(TConnection::Handle(*this),
+                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = ?1 COLLATE NOCASE"));
     stmt.Bind(1, BareTableName(tableName));
     return stmt.Step();
 }
 
 QStringList TDatabase::ColumnNames(const QString& tableName) {
-    TStatement stmt(Handle(), QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    TStatement stmt(TConnection::Handle(*this),
+                    QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
     stmt.Bind(1, BareTableName(tableName));
     QStringList names;
     while (stmt.Step())
@@ -98,7 +96,7 @@ QStringList TDatabase::ColumnNames(const QString& tableName) {
 }
 
 QStringList TDatabase::TableNames() {
-    TStatement stmt(Handle(),
+    TStatement stmt(TConnection::Handle(*this),
                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                    "name NOT LIKE 'sqlite_%' ORDER BY name"));
     QStringList names;
@@ -110,7 +108,7 @@ QStringList TDatabase::TableNames() {
 
 int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) {
     const QStringList statements = sqltranslate::Translate(sql);
-    sqlite3* db = Handle();
+    sqlite3* db = TConnection::Handle(*this);
     auto run = [&](const QString& text) {
         TStatement stmt(db, text);
         for (int i = 1; i <= stmt.ParameterCount() && i <= int(params.size()); ++i)
@@ -129,14 +127,14 @@ int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) 
 }
 
 TDatabase::TChangeStamp TDatabase::ChangeStamp() {
-    sqlite3* db = Handle();
+    sqlite3* db = TConnection::Handle(*this);
     TStatement version(db, QStringLiteral("PRAGMA data_version"));
     const std::int64_t others = version.Step() ? sqlite3_column_int64(version.Handle(), 0) : 0;
     return {FOpenCount, sqlite3_total_changes64(db), others};
 }
 
 void TDatabase::StartTransaction() {
-    sqlite3* db = Handle();
+    sqlite3* db = TConnection::Handle(*this);
     const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));

@@ -9,7 +9,6 @@
 #include <vector>
 
 struct sqlite3;
-class TDataSet;
 
 class TDatabase {
 public:
@@ -30,7 +29,6 @@ public:
     void Open(); // EDatabaseError when the file cannot be opened or created
     void Close();
     bool Connected() const { return FDb != nullptr; }
-    sqlite3* Handle(); // opens on first use
     QString FilePath() const;
 
     bool TableExists(const QString& tableName);
@@ -38,7 +36,7 @@ public:
     // empty when there is no such table.
     QStringList ColumnNames(const QString& tableName);
     QStringList TableNames();
-    // Runs one statement of the local SQL (see SqlTranslate) with positional parameters;
+    // Runs one statement of the local SQL (see detail/SqlTranslate.h) with positional parameters;
     // returns the number of rows changed. Several resulting statements run in one transaction.
     int Execute(const QString& sql, const std::vector<QVariant>& params = {});
 
@@ -56,7 +54,7 @@ public:
     static QString BareTableName(const QString& name);
 
 private:
-    friend class TDataSet;
+    friend struct TConnection; // the data layer's own units reach SQLite through it
     QString FPath;
     sqlite3* FDb = nullptr;
     int FTransactionDepth = 0;

@@ -3,7 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formats.h"
-#include "platform/db/ValueCompare.h"
+#include "platform/db/detail/ValueCompare.h"
 
 namespace {
 

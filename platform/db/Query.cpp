@@ -5,9 +5,10 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/SqlTranslate.h"
-#include "platform/db/Statement.h"
-#include "platform/db/TableWriter.h"
+#include "platform/db/detail/Connection.h"
+#include "platform/db/detail/SqlTranslate.h"
+#include "platform/db/detail/Statement.h"
+#include "platform/db/detail/TableWriter.h"
 
 TQuery::TQuery() = default;
 TQuery::~TQuery() = default;
@@ -74,12 +75,12 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     FTable.clear();
     if (RequestLive)
         text = LiveText(text, &FTable);
-    TStatement stmt(db->Handle(), text);
+    TStatement stmt(TConnection::Handle(*db), text);
     if (stmt.ColumnCount() == 0)
         throw EDatabaseError(QStringLiteral("%1: изразът не връща записи.").arg(DisplayName()));
     BindParams(stmt);
     const int first = RequestLive ? 1 : 0;
-    columns = ReadColumns(db->Handle(), stmt.Handle(), first);
+    columns = ReadColumns(TConnection::Handle(*db), stmt.Handle(), first);
     if (!RequestLive) {
         const char* table = sqlite3_column_table_name(stmt.Handle(), 0);
         FTable = table ? QString::fromUtf8(table) : QString();
@@ -140,10 +141,10 @@ void TQuery::ExecSQL() {
     TDatabase* db = CheckDatabase();
     const QStringList statements = sqltranslate::Translate(SQL.join('\n'));
     auto run = [&](const QString& text) {
-        TStatement stmt(db->Handle(), text);
+        TStatement stmt(TConnection::Handle(*db), text);
         BindParams(stmt);
         stmt.Execute();
-        return sqlite3_changes(db->Handle());
+        return sqlite3_changes(TConnection::Handle(*db));
     };
     try {
         if (statements.size() == 1) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/SqlDataSet.h"
+#include "platform/db/detail/SqlDataSet.h"
 
 class TDatabase;
 

@@ -5,8 +5,9 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/Statement.h"
-#include "platform/db/TableWriter.h"
+#include "platform/db/detail/Connection.h"
+#include "platform/db/detail/Statement.h"
+#include "platform/db/detail/TableWriter.h"
 
 QString ColumnDeclaration(const TFieldDef& def) {
     switch (def.DataType) {
@@ -77,11 +78,11 @@ void TTable::CreateTable() {
     }
     try {
         TTransaction transaction(*db);
-        TStatement(db->Handle(),
+        TStatement(TConnection::Handle(*db),
                    "CREATE TABLE " + QuoteName(table) + " (" + columns.join(", ") + ")")
             .Execute();
         for (const QString& sql : extra)
-            TStatement(db->Handle(), sql).Execute();
+            TStatement(TConnection::Handle(*db), sql).Execute();
         transaction.Commit();
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(
@@ -95,8 +96,9 @@ void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
     if (!db->TableExists(table))
         throw EDatabaseError(
             QStringLiteral("Таблица %1 не съществува в %2.").arg(table, db->Path()));
-    TStatement stmt(db->Handle(), "SELECT rowid, * FROM " + QuoteName(table) + " ORDER BY rowid");
-    columns = ReadColumns(db->Handle(), stmt.Handle(), 1);
+    TStatement stmt(TConnection::Handle(*db),
+                    "SELECT rowid, * FROM " + QuoteName(table) + " ORDER BY rowid");
+    columns = ReadColumns(TConnection::Handle(*db), stmt.Handle(), 1);
     const int count = int(columns.size());
     while (stmt.Step())
         AddRow(TRecord::FromStatement(stmt.Handle(), 1, count,

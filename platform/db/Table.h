@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/SqlDataSet.h"
+#include "platform/db/detail/SqlDataSet.h"
 
 enum class TIndexOption { ixPrimary, ixUnique };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Event types shared by the controls.
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 
 #include <functional>
 

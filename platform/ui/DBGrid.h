@@ -12,7 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DBGridColumn.h"
 #include "platform/ui/InplaceEdit.h"
-#include "platform/ui/Keys.h"
+#include "platform/base/Keys.h"
 
 class TDataSet;
 class TDataSource;

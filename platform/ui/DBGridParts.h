@@ -17,7 +17,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 
 namespace dbgridparts {
 

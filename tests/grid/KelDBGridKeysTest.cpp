@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Field.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/db/DatabaseError.h"
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>

@@ -1,11 +1,12 @@
-#include "platform/db/TableWriter.h"
+#include "platform/db/detail/TableWriter.h"
 
 #include <QStringList>
 #include <sqlite3.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/Statement.h"
+#include "platform/db/detail/Connection.h"
+#include "platform/db/detail/Statement.h"
 
 QString QuoteName(const QString& name) {
     QString quoted = name;
@@ -25,7 +26,7 @@ TRecord::Ptr TTableWriter::ReadBack(std::int64_t rowId, std::uint32_t serial) {
     QStringList names;
     for (const TColumnInfo& column : FColumns)
         names << QuoteName(column.Name);
-    TStatement stmt(FDb->Handle(),
+    TStatement stmt(TConnection::Handle(*FDb),
                     "SELECT " + names.join(", ") + " FROM " + FQuotedTable + " WHERE rowid = ?1");
     stmt.Bind(1, qint64(rowId));
     if (!stmt.Step())
@@ -47,14 +48,14 @@ TRecord::Ptr TTableWriter::Insert(const std::vector<QVariant>& values, std::uint
                                         : "INSERT INTO " + FQuotedTable + " (" + names.join(", ") +
                                               ") VALUES (" + marks.join(", ") + ")";
     try {
-        TStatement stmt(FDb->Handle(), sql);
+        TStatement stmt(TConnection::Handle(*FDb), sql);
         for (std::size_t i = 0; i < bound.size(); ++i)
             stmt.Bind(int(i + 1), bound[i]);
         stmt.Execute();
     } catch (const EDatabaseError& e) {
         Fail(QStringLiteral("записът не може да бъде добавен:"), e.Message());
     }
-    return ReadBack(sqlite3_last_insert_rowid(FDb->Handle()), serial);
+    return ReadBack(sqlite3_last_insert_rowid(TConnection::Handle(*FDb)), serial);
 }
 
 TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant>& values,
@@ -70,8 +71,9 @@ TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant
     if (sets.isEmpty())
         return ReadBack(old.RowId(), old.Serial());
     try {
-        TStatement stmt(FDb->Handle(), "UPDATE " + FQuotedTable + " SET " + sets.join(", ") +
-                                           " WHERE rowid = ?" + QString::number(bound.size() + 1));
+        TStatement stmt(TConnection::Handle(*FDb), "UPDATE " + FQuotedTable + " SET " +
+                                                       sets.join(", ") + " WHERE rowid = ?" +
+                                                       QString::number(bound.size() + 1));
         for (std::size_t i = 0; i < bound.size(); ++i)
             stmt.Bind(int(i + 1), bound[i]);
         stmt.Bind(int(bound.size() + 1), qint64(old.RowId()));
@@ -79,14 +81,15 @@ TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant
     } catch (const EDatabaseError& e) {
         Fail(QStringLiteral("записът не може да бъде променен:"), e.Message());
     }
-    if (sqlite3_changes(FDb->Handle()) == 0)
+    if (sqlite3_changes(TConnection::Handle(*FDb)) == 0)
         Fail(QStringLiteral("записът вече не съществува."), QString());
     return ReadBack(old.RowId(), old.Serial());
 }
 
 void TTableWriter::Delete(const TRecord& record) {
     try {
-        TStatement stmt(FDb->Handle(), "DELETE FROM " + FQuotedTable + " WHERE rowid = ?1");
+        TStatement stmt(TConnection::Handle(*FDb),
+                        "DELETE FROM " + FQuotedTable + " WHERE rowid = ?1");
         stmt.Bind(1, qint64(record.RowId()));
         stmt.Execute();
     } catch (const EDatabaseError& e) {

@@ -1,4 +1,4 @@
-#include "platform/ui/Abort.h"
+#include "platform/base/Abort.h"
 
 const char* EAbort::what() const noexcept {
     return "Operation aborted";

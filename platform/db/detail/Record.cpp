@@ -1,6 +1,6 @@
-#include "platform/db/Record.h"
+#include "platform/db/detail/Record.h"
 
-#include "platform/db/ValueCompare.h"
+#include "platform/db/detail/ValueCompare.h"
 
 #include <QDate>
 #include <cstring>

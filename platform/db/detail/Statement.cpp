@@ -1,9 +1,9 @@
-#include "platform/db/Statement.h"
+#include "platform/db/detail/Statement.h"
 
 #include <QRegularExpression>
 
 #include "platform/db/DatabaseError.h"
-#include "platform/db/ValueCompare.h"
+#include "platform/db/detail/ValueCompare.h"
 
 TStatement::TStatement(sqlite3* db, const QString& sql) : FDb(db) {
     const QByteArray text = sql.toUtf8();

@@ -1,4 +1,4 @@
-#include "platform/ui/IniFile.h"
+#include "platform/base/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "platform/db/SqlDataSet.h"
+#include "platform/db/detail/SqlDataSet.h"
 
 #include "platform/db/DatabaseError.h"
-#include "platform/db/TableWriter.h"
+#include "platform/db/detail/TableWriter.h"
 
 TSqlDataSet::TSqlDataSet() = default;
 TSqlDataSet::~TSqlDataSet() = default;

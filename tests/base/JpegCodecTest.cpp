@@ -1,28 +1,22 @@
-// Decoding JPEG data: good data gives its picture, anything else a null image without ending
-// the process.
-#include "platform/ui/JpegImage.h"
-#include "tools/paperform_gen/JpegWriter.h"
+// The JPEG codec: good data gives its picture, anything else a null image without ending the
+// process; an image that cannot be encoded gives no bytes and libjpeg's message.
+#include "platform/base/JpegCodec.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A small picture with known colours, written by our JPEG writer.
+// A small picture with known colours, encoded by the codec itself.
 QByteArray SampleJpeg() {
     QImage image(40, 24, QImage::Format_RGB32);
     image.fill(QColor(200, 222, 250));
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 40; ++x)
             image.setPixelColor(x, y, QColor(250, 208, 222));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sample.jpg"));
     QString error;
-    EXPECT_TRUE(paperforms::WriteJpeg(image, path, 90, error)) << error.toStdString();
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
+    const QByteArray bytes = EncodeJpeg(image, 90, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    return bytes;
 }
 
 bool Near(QColor a, QColor b) {
@@ -60,6 +54,12 @@ TEST(DecodeJpeg, GivesANullImageForBadData) {
     };
     for (const TBadData& c : cases)
         EXPECT_TRUE(DecodeJpeg(c.Data).isNull()) << c.Reason;
+}
+
+TEST(EncodeJpeg, GivesNoBytesAndTheMessageForAnEmptyImage) {
+    QString error;
+    EXPECT_TRUE(EncodeJpeg(QImage(), 90, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/db/SqlTranslate.h"
+#include "platform/db/detail/SqlTranslate.h"
 
 #include <QRegularExpression>
 

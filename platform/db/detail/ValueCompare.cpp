@@ -1,4 +1,4 @@
-#include "platform/db/ValueCompare.h"
+#include "platform/db/detail/ValueCompare.h"
 
 #include <QDate>
 
