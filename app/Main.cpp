@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -125,6 +126,10 @@ void TMain::CreateDataSets() {
         DefineEditTable(page.Edit, page.Kind, &Database1);
         page.Edit.Name = QString::fromLatin1(page.EditName);
         page.ListSource.SetDataSet(&page.List);
+        // Long reads and sorts of a list let the window repaint, but take no input meanwhile.
+        page.List.OnProgress = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         page.EditSource.SetDataSet(&page.Edit);
     }
     // The IBAN check runs on the edit tables only.

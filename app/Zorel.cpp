@@ -2,8 +2,7 @@
 #include "app/Main.h"
 #include "platform/ui/Application.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication application(argc, argv);
     InstallBulgarianLocale();
     InstallFontSubstitutions();
