@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "components/controls/FieldsChoise.h"
@@ -177,9 +178,19 @@ void TMain::FormShow() {
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
+    FDeferRecipients = true;
     RefreshPlNarData(true, 0);
     RefreshKrPrevData(true, 0);
     RefreshDirDebData(true, 0);
+    FDeferRecipients = false;
+    // The recipient list reads F4 of every order: with many orders it is built once the window
+    // shows its first rows.
+    const int orders =
+        qryPlNarData.RecordCount() + qryKrPrevData.RecordCount() + qryDirDebData.RecordCount();
+    if (orders < DeferredRecipientsFrom)
+        ReloadRecipients();
+    else
+        QTimer::singleShot(100, this, [this] { Guarded([this] { ReloadRecipients(); }); });
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {

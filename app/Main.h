@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "app/OrderTables.h"
+#include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -165,6 +165,8 @@ private:
     TPage FPages[3];
     // The file's change stamp when the recipient list was last built.
     std::optional<TDatabase::TChangeStamp> FRecipientsStamp;
+    bool FDeferRecipients = false; // while the lists first open
+    static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
 };
 

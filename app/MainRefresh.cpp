@@ -80,6 +80,8 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
 }
 
 void TMain::ReloadRecipients() {
+    if (FDeferRecipients)
+        return;
     const TDatabase::TChangeStamp stamp = Database1.ChangeStamp();
     if (qryPol.Active() && FRecipientsStamp == stamp)
         return;
