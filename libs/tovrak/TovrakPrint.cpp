@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <map>
 
 #include "libs/paperforms/PaperForms.h"
 #include "libs/tovrak/TovrakLayout.h"
@@ -65,11 +66,37 @@ private:
         if (!box || value.isEmpty())
             return;
         const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
-        FFont.setPointSizeF(
-            FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
-        FPainter.setFont(FFont);
-        FPainter.drawText(ToDevice(boxMm), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        const TSizedFont& font =
+            FontOfSize(FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
+        if (&font != FCurrent) {
+            FPainter.setFont(font.Font);
+            FCurrent = &font;
+        }
+        // One line from the box's left edge, centred on its height, without a text layout.
+        const QRectF device = ToDevice(boxMm);
+        FPainter.drawText(QPointF(device.left(),
+                                  device.top() + (device.height() - font.Height) / 2 + font.Ascent),
                           value);
+    }
+
+    // A font of each size, made once with its metrics.
+    struct TSizedFont {
+        QFont Font;
+        double Ascent = 0;
+        double Height = 0;
+    };
+    const TSizedFont& FontOfSize(double pointSize) {
+        const qint64 key = qRound64(pointSize * 1000);
+        auto it = FFonts.find(key);
+        if (it == FFonts.end()) {
+            TSizedFont sized{FFont, 0, 0};
+            sized.Font.setPointSizeF(pointSize);
+            const QFontMetricsF metrics(sized.Font, FPainter.device());
+            sized.Ascent = metrics.ascent();
+            sized.Height = metrics.height();
+            it = FFonts.emplace(key, std::move(sized)).first;
+        }
+        return it->second;
     }
 
     QRectF ToDevice(const QRectF& mm) const {
@@ -85,6 +112,8 @@ private:
     double FAdvanceMmPerPoint = 1;
     double FHeightMmPerPoint = 1;
     QImage FPicture;
+    std::map<qint64, TSizedFont> FFonts;
+    const TSizedFont* FCurrent = nullptr;
 };
 
 } // namespace
@@ -95,7 +124,8 @@ void SetupPrinter(QPrinter& printer) {
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer,
+                       const std::function<bool(int done, int total)>& progress) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -109,12 +139,20 @@ QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
         sheets.ShowPicture(paperforms::PaperFormPicture(OrderKind(job)));
 
     int sheet = 0;
-    for (const TPlacement& place : PlaceForms(int(job.Orders.size()), job.Copies, job.PerSheet)) {
+    const std::vector<TPlacement> places =
+        PlaceForms(int(job.Orders.size()), job.Copies, job.PerSheet);
+    int done = 0;
+    for (const TPlacement& place : places) {
         if (place.Sheet != sheet) {
             printer.newPage();
             sheet = place.Sheet;
         }
         sheets.PaintForm(job.Orders[size_t(place.Order)], place.Slot);
+        if (progress && ++done % 16 == 0 && !progress(done, int(places.size()))) {
+            if (!IsPreview(painter))
+                printer.abort();
+            break;
+        }
     }
     painter.end();
     return QString();
