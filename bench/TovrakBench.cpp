@@ -1,5 +1,6 @@
 // The printing library on a job of 10,000 budget orders written to a PDF file, as the program
-// calls it (dlopen, PrintStandartTovrak, TOVRAK_PDF).
+// calls it (dlopen, PrintStandartTovrak, TOVRAK_PDF). TOVRAK_BENCH_LIBRARY names another build
+// of the library to measure instead.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -72,7 +73,8 @@ void BM_PrintTenThousandOrders(benchmark::State& state) {
     QTemporaryDir dir;
     const QString job = JobFile(dir.path());
     setenv("TOVRAK_PDF", (dir.path() + "/out.pdf").toUtf8().constData(), 1);
-    void* library = dlopen(TOVRAK_LIBRARY, RTLD_NOW);
+    const char* other = std::getenv("TOVRAK_BENCH_LIBRARY"); // another build, to compare
+    void* library = dlopen(other ? other : TOVRAK_LIBRARY, RTLD_NOW);
     if (!library) {
         state.SkipWithError(dlerror());
         return;

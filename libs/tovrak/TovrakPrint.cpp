@@ -1,6 +1,7 @@
 #include "libs/tovrak/TovrakPrint.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -8,6 +9,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 #include <map>
 
 #include "libs/paperforms/PaperForms.h"
@@ -68,20 +70,31 @@ private:
         const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
         const TSizedFont& font =
             FontOfSize(FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
-        if (&font != FCurrent) {
-            FPainter.setFont(font.Font);
-            FCurrent = &font;
-        }
-        // One line from the box's left edge, centred on its height, without a text layout.
+        // One line from the box's left edge, centred on its height: the glyphs of the monospaced
+        // font straight from its character map, without shaping or a text layout.
         const QRectF device = ToDevice(boxMm);
-        FPainter.drawText(QPointF(device.left(),
-                                  device.top() + (device.height() - font.Height) / 2 + font.Ascent),
-                          value);
+        const QList<quint32> glyphs = font.Raw.glyphIndexesForString(value);
+        const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
+        QList<QPointF> positions(glyphs.size());
+        double x = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            positions[i] = QPointF(x, 0);
+            x += advances[i].x();
+        }
+        QGlyphRun run;
+        run.setRawFont(font.Raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        FPainter.drawGlyphRun(
+            QPointF(device.left(),
+                    device.top() + (device.height() - font.Height) / 2 + font.Ascent),
+            run);
     }
 
     // A font of each size, made once with its metrics.
     struct TSizedFont {
         QFont Font;
+        QRawFont Raw; // at the device's resolution
         double Ascent = 0;
         double Height = 0;
     };
@@ -89,8 +102,10 @@ private:
         const qint64 key = qRound64(pointSize * 1000);
         auto it = FFonts.find(key);
         if (it == FFonts.end()) {
-            TSizedFont sized{FFont, 0, 0};
+            TSizedFont sized{FFont, {}, 0, 0};
             sized.Font.setPointSizeF(pointSize);
+            sized.Raw = QRawFont::fromFont(sized.Font);
+            sized.Raw.setPixelSize(pointSize * FPainter.device()->logicalDpiY() / 72.0);
             const QFontMetricsF metrics(sized.Font, FPainter.device());
             sized.Ascent = metrics.ascent();
             sized.Height = metrics.height();
@@ -113,7 +128,6 @@ private:
     double FHeightMmPerPoint = 1;
     QImage FPicture;
     std::map<qint64, TSizedFont> FFonts;
-    const TSizedFont* FCurrent = nullptr;
 };
 
 } // namespace
