@@ -53,6 +53,8 @@ void TDatabase::Open() {
     ++FOpenCount;
     try {
         Execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        // Lists read their records again by row id: 32 MB of pages kept between the reads.
+        Execute(QStringLiteral("PRAGMA cache_size = -32768"));
         if (!PrivateDir.isEmpty() && QFileInfo(PrivateDir).isDir())
             sqlite3_exec(db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     } catch (...) {
