@@ -241,7 +241,7 @@ private:
     std::vector<TRowSlot> FRows; // storage order, or the order of the last sort
     bool FLazy = false;          // records can be read again by row id, and are let go
     mutable std::deque<std::uint32_t> FLoaded; // serials of the records read, oldest first
-    const TRecord* FPinned = nullptr;          // a record that must stay held
+    mutable const TRecord* FPinned = nullptr;  // a record that must stay held
     std::vector<int> FView; // base indexes of the records that pass, while filtered
     std::vector<TDataSource*> FDataSources;
 
@@ -259,7 +259,8 @@ private:
     bool FModified = false;
     int FInsertPos = -1; // view position the inserted record goes to
 
-    const TRecord* FFilterRecord = nullptr; // the record being tested by the filter or peeked
+    // The record being tested by the filter or peeked; a peek of a const dataset sets it too.
+    mutable const TRecord* FFilterRecord = nullptr;
 
     mutable std::vector<QVariant> FCalcBuffer;
     mutable const void* FCalcFor = nullptr;

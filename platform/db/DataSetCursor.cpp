@@ -177,27 +177,26 @@ QVariant TDataSet::Lookup(const QString& keyField, const QVariant& value,
         return QVariant();
     const TField* key = FieldByName(keyField);
     const TField* result = FieldByName(resultField);
-    auto* self = const_cast<TDataSet*>(this);
     const TRecord* saved = FFilterRecord;
     const TRecord* pinned = FPinned;
-    self->FPinned = saved; // the record being peeked stays held while the others are read
+    FPinned = saved; // the record being peeked stays held while the others are read
     struct TUnpin {
-        TDataSet* D;
+        const TDataSet* D;
         const TRecord* P;
         ~TUnpin() { D->FPinned = P; }
-    } unpin{self, pinned};
+    } unpin{this, pinned};
     for (int pos = 0; pos < ViewCount(); ++pos) {
-        self->FFilterRecord = ViewRecord(pos);
-        self->FCalcFor = nullptr;
+        FFilterRecord = ViewRecord(pos);
+        FCalcFor = nullptr;
         if (dbvalue::Equal(GetFieldValue(key), value, key->DataType())) {
             QVariant found = GetFieldValue(result);
-            self->FFilterRecord = saved;
-            self->FCalcFor = nullptr;
+            FFilterRecord = saved;
+            FCalcFor = nullptr;
             return found;
         }
     }
-    self->FFilterRecord = saved;
-    self->FCalcFor = nullptr;
+    FFilterRecord = saved;
+    FCalcFor = nullptr;
     return QVariant();
 }
 
@@ -259,8 +258,7 @@ int TDataSet::DisplayRowOfCurrent() const {
 }
 
 bool TDataSet::BeginPeek(int row) const {
-    auto* self = const_cast<TDataSet*>(this);
-    self->FFilterRecord = nullptr;
+    FFilterRecord = nullptr;
     FCalcFor = nullptr;
     if (!Active() || row < 0 || row >= DisplayRowCount())
         return false;
@@ -270,11 +268,11 @@ bool TDataSet::BeginPeek(int row) const {
     int viewPos = row;
     if (FState == TDataSetState::dsInsert && row > FInsertPos)
         --viewPos;
-    self->FFilterRecord = ViewRecord(viewPos);
+    FFilterRecord = ViewRecord(viewPos);
     return true;
 }
 
 void TDataSet::EndPeek() const {
-    const_cast<TDataSet*>(this)->FFilterRecord = nullptr;
+    FFilterRecord = nullptr;
     FCalcFor = nullptr;
 }
