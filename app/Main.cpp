@@ -172,19 +172,27 @@ void TMain::FormShow() {
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
+    // With many orders the active page's list opens first; the other two lists and the recipient
+    // list, which reads F4 of every order, follow once the window shows those first rows.
     FDeferRecipients = true;
-    RefreshPlNarData(true, 0);
-    RefreshKrPrevData(true, 0);
-    RefreshDirDebData(true, 0);
+    TPage& active = ActivePage();
+    Refresh(active, true, 0);
     FDeferRecipients = false;
-    // The recipient list reads F4 of every order: with many orders it is built once the window
-    // shows its first rows.
-    const int orders =
-        qryPlNarData.RecordCount() + qryKrPrevData.RecordCount() + qryDirDebData.RecordCount();
-    if (orders < DeferredRecipientsFrom)
-        ReloadRecipients();
+    if (active.List->RecordCount() < DeferredRecipientsFrom)
+        OpenOtherLists(active.Index);
     else
-        QTimer::singleShot(100, this, [this] { Guarded([this] { ReloadRecipients(); }); });
+        QTimer::singleShot(100, this, [this, index = active.Index] {
+            Guarded([this, index] { OpenOtherLists(index); });
+        });
+}
+
+void TMain::OpenOtherLists(int activeIndex) {
+    FDeferRecipients = true;
+    for (TPage& page : FPages)
+        if (page.Index != activeIndex)
+            Refresh(page, true, 0);
+    FDeferRecipients = false;
+    ReloadRecipients();
 }
 
 void TMain::PrepareDatabase() {
