@@ -78,7 +78,13 @@ static void Iban(char out[23], const char* bank, uint64_t account) {
         const int value = *c >= 'A' && *c <= 'Z' ? *c - 'A' + 10 : *c - '0';
         remainder = (value >= 10 ? remainder * 100 + value : remainder * 10 + value) % 97;
     }
-    snprintf(out, 23, "BG%02d%s", 98 - remainder, bban);
+    /* 2 + 2 check digits + 18 of the BBAN and the terminator fill out[23] exactly. */
+    out[0] = 'B';
+    out[1] = 'G';
+    out[2] = (char)('0' + (98 - remainder) / 10);
+    out[3] = (char)('0' + (98 - remainder) % 10);
+    memcpy(out + 4, bban, 18);
+    out[22] = '\0';
 }
 
 /* An ISO date within `days` days from the first of January 2023. */
@@ -95,7 +101,9 @@ static void Date(char out[11], int days) {
             ++y;
         }
     }
-    snprintf(out, 11, "%04d-%02d-%02d", y, m + 1, d + 1);
+    char text[16];
+    snprintf(text, sizeof text, "%04d-%02d-%02d", y % 10000, (m + 1) % 100, (d + 1) % 100);
+    memcpy(out, text, 11);
 }
 
 static void Exec(sqlite3* db, const char* sql) {
