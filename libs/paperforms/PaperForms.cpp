@@ -27,24 +27,27 @@ constexpr TBox TransferBoxes[] = {
     {"f15", 5, 396, 296, 20},  {"f16", 313, 396, 44, 20}, {"f17", 534, 396, 99, 20},
 };
 
-const TPaperForm PlNarForm{TOrderKind::PlNar, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg"};
-const TPaperForm KrPrevForm{TOrderKind::KrPrev, 640, 421, TransferBoxes,
-                            ":/paperforms/KrPrevData.jpg"};
-const TPaperForm DirDebForm{TOrderKind::DirDeb, 640, 421, TransferBoxes,
-                            ":/paperforms/DirDebData.jpg"};
+constexpr TPaperForm Forms[] = {
+    {TOrderKind::PlNarData, 2, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg"},
+    {TOrderKind::KrPrevData, 1, 640, 421, TransferBoxes, ":/paperforms/KrPrevData.jpg"},
+    {TOrderKind::DirDebData, 3, 640, 421, TransferBoxes, ":/paperforms/DirDebData.jpg"},
+};
 
 } // namespace
 
+std::span<const TPaperForm> PaperForms() {
+    return Forms;
+}
+
 const TPaperForm& PaperForm(TOrderKind kind) {
-    switch (kind) {
-    case TOrderKind::PlNar:
-        return PlNarForm;
-    case TOrderKind::KrPrev:
-        return KrPrevForm;
-    case TOrderKind::DirDeb:
-        break;
-    }
-    return DirDebForm;
+    return Forms[static_cast<int>(kind)];
+}
+
+const TPaperForm* PaperFormOfJobCode(int code) {
+    for (const TPaperForm& form : Forms)
+        if (form.JobCode == code)
+            return &form;
+    return nullptr;
 }
 
 const TBox* FindBox(TOrderKind kind, const QString& field) {

@@ -9,7 +9,7 @@ namespace {
 
 using namespace paperforms;
 
-const TOrderKind Kinds[] = {TOrderKind::PlNar, TOrderKind::KrPrev, TOrderKind::DirDeb};
+const TOrderKind Kinds[] = {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData};
 
 QRect Inside(const QRect& frame) {
     return frame.adjusted(1, 1, -1, -1);
@@ -82,7 +82,7 @@ TEST(PaperFormLayout, LeavesEveryCaptionUncoveredByTheEditBoxes) {
 }
 
 TEST(PaperFormLayout, WritesInTheFreeFonts) {
-    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNar);
+    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNarData);
     for (const TLayoutCell& cell : layout.Cells)
         for (const TText& text : cell.Texts) {
             const QString family = QFontInfo(text.Font).family();
