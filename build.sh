@@ -3,12 +3,14 @@
 #   ./build.sh run    build and start the program
 #   ./build.sh test   check the formatting, build with warnings as errors and run every test,
 #                     then run every test again in an AddressSanitizer + UBSan build (build-asan/)
+#   ./build.sh package  build the Debian package build/zorel_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format)
+          fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
+          desktop-file-utils qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -55,6 +57,10 @@ run)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec build/zorel
     ;;
+package)
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd build && cpack -G DEB)
+    ;;
 test)
     check_format
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -66,7 +72,7 @@ test)
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" run_tests build-asan
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

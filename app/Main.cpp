@@ -1,7 +1,7 @@
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +16,8 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -24,8 +26,10 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    setWindowIcon(ProgramIcon());
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
+    SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
     resize(781, 627);
     CreateDataSets();
     CreateControls();
@@ -120,6 +124,9 @@ void TMain::CreateDataSets() {
         table->FieldByName(QString::fromLatin1(name))->OnChange = [this](TField* f) {
             FieldIBANChange(f);
         };
+    for (const TIdentityField& identity : IdentityFields(TOrderKind::PlNarData))
+        tblPlNarDataEdit.FieldByName(QString::fromLatin1(identity.Field))->OnChange =
+            [this, kind = identity.Kind](TField* f) { FieldIdentityChange(f, kind); };
     dsPlNarData.Name = "dsPlNarData";
     dsKrPrevData.Name = "dsKrPrevData";
     dsDirDebData.Name = "dsDirDebData";
@@ -146,29 +153,13 @@ void TMain::FormShow() {
             [this] { Guarded([this] { CheckBoxDoClick(); }); });
     for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
         picker->OnChange = [this](QObject*) { Guarded([this] { DateTimePickerChange(); }); };
-    KelEditPol->installEventFilter(this);
-    connect(KelEditPol, &QComboBox::activated, this, [this](int) {
-        Guarded([this] {
-            if (qryPol.Active() && qryPol.Locate(QStringLiteral("F4"), KelEditPol->currentText()))
-                KelEditPolChoise(qryPol);
-        });
-    });
-    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    KelEditPol->SetEnabled(CheckBoxPol->isChecked());
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
     RefreshPlNarData(true, 0);
     RefreshKrPrevData(true, 0);
     RefreshDirDebData(true, 0);
-}
-
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == KelEditPol && event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        WORD key = WORD(VirtualKeyCode(*keyEvent));
-        Guarded([&] { KelEditPolEditKeyDown(key, ShiftStateOf(keyEvent->modifiers())); });
-    }
-    return TForm::eventFilter(watched, event);
 }
 
 void TMain::PrepareDatabase() {
@@ -205,6 +196,7 @@ void TMain::PageControl1Change() {
     TPage& page = ActivePage();
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
+    FindFirstNextAdv1->SetDbGrid(page.Grid);
 }
 
 void TMain::PopupMenu1Popup(QObject*) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "app/BankDetails.h"
 #include "app/OrderTables.h"
 #include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
@@ -16,14 +18,16 @@
 #include "platform/ui/Form.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
 class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
+class TFindFirstNextAdv;
 class TFlatBtn;
+class TKelEdit;
+class TKelLinkLabel;
 class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
@@ -48,13 +52,13 @@ public:
 
     // Controls.
     TDBNavigator* DBNavigator = nullptr;
-    QWidget* FindFirstNextAdv1 = nullptr;
+    TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
-    QLabel* KelLinkLabel1 = nullptr;
+    TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
     QCheckBox* CheckBoxPol = nullptr;
-    QComboBox* KelEditPol = nullptr;
+    TKelEdit* KelEditPol = nullptr;
     QCheckBox* CheckBoxOt = nullptr;
     TDateTimePicker* DateTimePicker1 = nullptr;
     QCheckBox* CheckBoxDo = nullptr;
@@ -73,13 +77,15 @@ public:
     TUStatusBarSec* UStatusBarSec1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
-              *N6 = nullptr, *N7 = nullptr;
+              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
     QString PrintLibraryName = QStringLiteral("libTovrak.so");
     static constexpr const char* PrintEntryPoint = "PrintStandartTovrak";
     static constexpr const char* JobFileName = "ZOREL.txt";
+    // The maker's web address, the caption of the link label.
+    static constexpr const char* WebAddress = "zorel.example.bg";
 
     // Handlers.
     void FormShow();
@@ -102,7 +108,16 @@ public:
     void N2Click();
     void N3Click();
     void N7Click();
+    // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
+    // manager takes that key.
+    void N8Click();
+    // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
+    // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
+    // The check digits of the budget order's ЕИК, ЕГН and ЛНЧ: a warning, the value kept.
+    void FieldIdentityChange(TField* sender, TIdentityKind kind);
+    // The bank table, read on first use; what it skipped is told once.
+    const bgbank::TBankCodes& BankCodes();
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -130,9 +145,6 @@ public:
     // Writes the print job file for the active page (in the current working folder).
     void WriteJobFile();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreateDataSets();
     void CreateControls();
@@ -159,4 +171,5 @@ private:
 
     TPage FPages[3];
     bool FShown = false;
+    std::optional<bgbank::TBankCodes> FBankCodes;
 };

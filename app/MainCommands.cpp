@@ -1,7 +1,9 @@
-// The commands of the lists' popup menu: new, initialised, edit and delete order.
+// The commands of the lists' popup menu: new, initialised, edit and delete order, clear the
+// marking.
 #include "app/IbanCheck.h"
 #include "app/Main.h"
 #include "app/PaperFormEdit.h"
+#include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 
@@ -30,6 +32,9 @@ void TMain::NewOrder(bool initialised) {
                 continue;
             page.EditTable->FieldByName(field->FieldName())->SetValue(field->Value());
         }
+    } else {
+        page.EditTable->FieldByName(QString::fromLatin1(CurrencyField(page.Kind)))
+            ->SetValue(QString::fromLatin1(DefaultCurrency));
     }
     RunEditForm(page, *form);
 }
@@ -60,6 +65,10 @@ void TMain::N3Click() {
     Refresh(page, true, CurrentID(*page.List));
 }
 
+void TMain::N8Click() {
+    ActivePage().Grid->ClearMarksAndBlock();
+}
+
 bool TMain::FindCurrentOrder(TPage& page) {
     page.EditTable->Open();
     const int id = CurrentID(*page.List);
@@ -79,6 +88,33 @@ void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
 }
 
 void TMain::FieldIBANChange(TField* sender) {
-    if (!CheckIBAN(sender->AsString()))
+    if (!CheckIBAN(sender->AsString())) {
         MessageDlg(QStringLiteral("Некоректен IBAN!"), mtError, mbOK);
+        return;
+    }
+    if (const QString warning = BulgarianIbanWarning(*sender); !warning.isEmpty()) {
+        MessageDlg(warning, mtWarning, mbOK);
+        return;
+    }
+    for (const TPage& page : FPages) {
+        const TIbanBoxes* boxes = FindIbanBoxes(page.Kind, sender->FieldName());
+        if (page.EditTable == sender->DataSet() && boxes)
+            FillBankFromIban(*sender, *page.EditTable, *boxes, BankCodes());
+    }
+}
+
+void TMain::FieldIdentityChange(TField* sender, TIdentityKind kind) {
+    if (const QString warning = IdentityWarning(*sender, kind); !warning.isEmpty())
+        MessageDlg(warning, mtWarning, mbOK);
+}
+
+const bgbank::TBankCodes& TMain::BankCodes() {
+    if (!FBankCodes) {
+        FBankCodes = bgbank::TBankCodes::Load(BankCodesOverridePath());
+        if (!FBankCodes->Faults().isEmpty())
+            MessageDlg(QStringLiteral("Таблицата на банките е прочетена без някои редове:\n") +
+                           FBankCodes->Faults().join(QLatin1Char('\n')),
+                       mtWarning, mbOK);
+    }
+    return *FBankCodes;
 }

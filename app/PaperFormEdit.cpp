@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "libs/bgbank/AmountInWords.h"
+#include "libs/paperforms/TextFit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -68,7 +70,50 @@ TPaperFormEdit::TPaperFormEdit(paperforms::TOrderKind kind, TDataSource* source,
     RegisterComponent(Image1);
 
     CreateBoxes(source);
+    CreateAmountWords();
     CreateButtons();
+}
+
+void TPaperFormEdit::CreateAmountWords() {
+    const paperforms::TPaperForm& form = paperforms::PaperForm(FKind);
+    if (!form.WordsBox)
+        return;
+    const auto boxes = form.Boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (qstrcmp(boxes[i].Field, form.AmountField) == 0)
+            FAmountEdit = FDBEdits[i];
+        if (qstrcmp(boxes[i].Field, form.CurrencyField) == 0)
+            FCurrencyEdit = FDBEdits[i];
+    }
+    AmountWords = new QLabel(this);
+    AmountWords->setObjectName(QStringLiteral("AmountWords"));
+    AmountWords->setAccessibleName(QStringLiteral("Словом"));
+    AmountWords->setGeometry(form.WordsBox->Rect());
+    AmountWords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    AmountWords->setContentsMargins(TextMargin, 0, TextMargin, 0);
+    QPalette palette = AmountWords->palette();
+    palette.setColor(QPalette::WindowText, kBoxFontColor);
+    AmountWords->setPalette(palette);
+    RegisterComponent(AmountWords);
+    for (TDBEdit* edit : {FAmountEdit, FCurrencyEdit})
+        if (edit)
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
+    UpdateAmountWords();
+}
+
+void TPaperFormEdit::UpdateAmountWords() {
+    const QString words = bgbank::AmountInWords(FAmountEdit ? FAmountEdit->text() : QString(),
+                                                FCurrencyEdit ? FCurrencyEdit->text() : QString());
+    const paperforms::TTextMeasure measure{
+        [](const QString& text, double size) {
+            return double(QFontMetrics(BoxFont(int(size))).horizontalAdvance(text));
+        },
+        [](double size) { return double(QFontMetrics(BoxFont(int(size))).lineSpacing()); }};
+    const QSizeF room(AmountWords->width() - 2 * TextMargin, AmountWords->height());
+    const paperforms::TTextFit fit =
+        paperforms::FitText(words, room, kBoxPixelSize, WordsFloorPixelSize, 1, measure);
+    AmountWords->setFont(BoxFont(int(fit.Size)));
+    AmountWords->setText(fit.Lines.join(QLatin1Char('\n')));
 }
 
 void TPaperFormEdit::CreateBoxes(TDataSource* source) {

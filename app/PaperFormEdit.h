@@ -29,6 +29,9 @@ public:
     const std::vector<TDBEdit*>& DBEdits() const { return FDBEdits; }
     // DBEdit1 is number 1; nullptr out of range.
     TDBEdit* DBEdit(int number) const;
+    // The amount in words ("Словом") over its box of the paper form, read-only, following what
+    // the amount and currency boxes show as they are typed; nullptr on a form without that box.
+    QLabel* AmountWords = nullptr;
     // "Запис" (top 8) and "Отказ" (top 36), both at left 316, 75 x 25.
     TFlatBtn* FlatBtn1;
     TFlatBtn* FlatBtn2;
@@ -47,11 +50,18 @@ public:
     static QString WidestText(const TField& field);
     // Pixels a frameless line edit keeps free on each side of its text.
     static constexpr int TextMargin = 2;
+    // The amount in words shrinks on one line from the boxes' font down to this pixel size, then
+    // wraps to a second line.
+    static constexpr int WordsFloorPixelSize = 14;
 
 private:
     void CreateBoxes(TDataSource* source);
     void CreateButtons();
+    void CreateAmountWords();
+    void UpdateAmountWords();
 
     paperforms::TOrderKind FKind;
     std::vector<TDBEdit*> FDBEdits;
+    TDBEdit* FAmountEdit = nullptr;
+    TDBEdit* FCurrencyEdit = nullptr;
 };

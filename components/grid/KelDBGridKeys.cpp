@@ -4,10 +4,22 @@
 #include <QKeyEvent>
 
 #include "components/controls/FieldsChoise.h"
+#include "components/grid/GoToRowU.h"
 #include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
+
+namespace {
+
+// An in-place editor is open, or the record is being edited or inserted.
+bool Editing(const TKelDBGrid& grid) {
+    const TDataSet* dataSet = grid.DataSet();
+    return grid.EditorMode() || (dataSet && (dataSet->State() == TDataSetState::dsEdit ||
+                                             dataSet->State() == TDataSetState::dsInsert));
+}
+
+} // namespace
 
 // ---- key commands ------------------------------------------------------------------------
 
@@ -32,6 +44,9 @@ TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
             return gcDuplicateRows;
         case VK_F10:
             return gcChooseFields;
+        case VK_ESCAPE:
+            // A second way to clear, for desktops whose window manager takes Alt+F4.
+            return gcClearMarksAndBlock;
         default:
             return gcNone;
         }
@@ -139,6 +154,40 @@ bool TKelDBGrid::CommandEnabled(TKelGridCommand command) const {
 
 bool TKelDBGrid::RunCommand(TKelGridCommand command) {
     switch (command) {
+    case gcGoToRow:
+        ShowGoToRow(this);
+        return true;
+    case gcDuplicateRows:
+        FillRowBuffer();
+        AppendRowBuffer();
+        return true;
+    case gcColumnSum:
+        ShowColumnSum();
+        return true;
+    case gcQuickFilter:
+        ShowQuickFilter();
+        return true;
+    case gcClearCell:
+        ClearCell();
+        return true;
+    case gcCopyCell:
+        CopyCell();
+        return true;
+    case gcPasteCell:
+        PasteCell();
+        return true;
+    case gcDeleteSelection:
+        DeleteSelection();
+        return true;
+    case gcFillRowBuffer:
+        FillRowBuffer();
+        return true;
+    case gcAppendRowBuffer:
+        AppendRowBuffer();
+        return true;
+    case gcFillBlockColumn:
+        FillBlockColumn();
+        return true;
     case gcInsertRecord:
         DataSet()->Insert();
         return true;
@@ -159,17 +208,11 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         return true;
     }
     case gcClearMarksAndBlock:
-        if (FNewMultiSelect)
-            ClearMarks();
-        if (FBlockActive)
-            ClearBlock();
-        Repaint();
-        FMarkMode = mmNone;
+        ClearMarksAndBlock();
         return true;
     default:
-        // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
-        // quick filter and the deletion of the selection are not part of
-        // this grid yet: their keys go on as if their option were off.
+        // The reports are not part of this grid yet: their keys go on as if their option were
+        // off.
         return false;
     }
 }
@@ -198,7 +241,9 @@ void TKelDBGrid::DispatchKeyDown(WORD& key, TShiftState& shift) {
             RunCommand(command); // 3, then on
         const bool ctrl = shift.testFlag(ssCtrl);
         const bool alt = shift.testFlag(ssAlt);
-        if (!ctrl && !alt && CommandEnabled(command))
+        // Escape during an edit is the edit's: the platform's handling cancels it (step 8).
+        const bool editEscape = key == VK_ESCAPE && Editing(*this);
+        if (!ctrl && !alt && CommandEnabled(command) && !editEscape)
             RunCommand(command); // 4
         if (ctrl && !alt)
             RunCtrlKeyCommand(command, key, shift); // 5
@@ -216,8 +261,10 @@ void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftStat
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
     }
-    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key.
-    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == VK_F7 &&
+    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key; the
+    // report of Ctrl+F7, while switched on, keeps the key even before it is built.
+    const bool reportKeepsKey = command == gcReportExcel && CommandEnabled(gcReportExcel);
+    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == VK_F7 && !reportKeepsKey &&
         KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
@@ -250,6 +297,12 @@ void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
     if (FNewMultiSelect)
         FMarkMode = mmNone;
     TDBGrid::KeyUp(key, shift);
+}
+
+void TKelDBGrid::focusOutEvent(QFocusEvent* event) {
+    FKeyShift = {};
+    FMarkMode = mmNone;
+    TDBGrid::focusOutEvent(event);
 }
 
 void TKelDBGrid::KeyPress(QChar& key) {

@@ -27,10 +27,17 @@ constexpr TBox TransferBoxes[] = {
     {"f15", 5, 396, 296, 20},  {"f16", 313, 396, 44, 20}, {"f17", 534, 396, 99, 20},
 };
 
+// Right of the caption "Словом", inside its frame (229 to 265) under the currency and amount.
+constexpr TBox PlNarWordsBox{nullptr, 42, 231, 592, 33};
+
+// The transfer forms have no box for the amount in words: the reason follows the amount.
 constexpr TPaperForm Forms[] = {
-    {TOrderKind::PlNarData, 2, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg"},
-    {TOrderKind::KrPrevData, 1, 640, 421, TransferBoxes, ":/paperforms/KrPrevData.jpg"},
-    {TOrderKind::DirDebData, 3, 640, 421, TransferBoxes, ":/paperforms/DirDebData.jpg"},
+    {TOrderKind::PlNarData, 2, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg", &PlNarWordsBox,
+     "f10", "f9"},
+    {TOrderKind::KrPrevData, 1, 640, 421, TransferBoxes, ":/paperforms/KrPrevData.jpg", nullptr,
+     "f9", "f8"},
+    {TOrderKind::DirDebData, 3, 640, 421, TransferBoxes, ":/paperforms/DirDebData.jpg", nullptr,
+     "f9", "f8"},
 };
 
 } // namespace

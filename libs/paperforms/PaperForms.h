@@ -24,6 +24,11 @@ struct TPaperForm {
     int Width, Height;           // size of the picture in pixels
     std::span<const TBox> Boxes; // in field order
     const char* PictureName;     // resource of the form's picture
+    // The box of the amount in words ("Словом"), filled from the amount and the currency; it has
+    // no field of its own. nullptr on a form without that box.
+    const TBox* WordsBox = nullptr;
+    const char* AmountField = nullptr; // as the boxes name it
+    const char* CurrencyField = nullptr;
 };
 
 // The paper forms, one row per order kind.

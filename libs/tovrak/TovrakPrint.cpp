@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "libs/bgbank/AmountInWords.h"
 #include "libs/paperforms/PaperForms.h"
+#include "libs/paperforms/TextFit.h"
 #include "libs/tovrak/TovrakLayout.h"
 
 namespace tovrak {
@@ -18,6 +20,13 @@ namespace {
 
 // How strongly the form's picture shows behind the orders in the preview.
 constexpr double PictureOpacity = 0.3;
+
+// The amount in words starts at the size whose line fits a box of the usual height (pixels of
+// the picture) and shrinks on one line down to the floor's share of it before it wraps.
+constexpr int WordsNominalLinePx = 20;
+constexpr double WordsFloorShare = 14.0 / 19.0;
+constexpr double WordsSizeStep = 0.1; // points
+constexpr double WordsWidthReserve = 0.97;
 
 QFont PrintFont() {
     QFont font;
@@ -38,6 +47,7 @@ public:
         : FJob(job), FPainter(painter), FDotsPerMm(dotsPerMm),
           FForm(paperforms::PaperForm(OrderKind(job))), FFont(PrintFont()) {
         FFont.setPointSizeF(100);
+        FFont100 = FFont;
         const QFontMetricsF metrics(FFont, FPainter.device());
         FAdvanceMmPerPoint = metrics.horizontalAdvance(QChar('W')) / 100.0 / FDotsPerMm;
         FHeightMmPerPoint = metrics.height() / 100.0 / FDotsPerMm;
@@ -57,9 +67,49 @@ public:
         FPainter.setPen(Qt::black);
         for (size_t i = 0; i < FJob.Fields.size(); ++i)
             PaintValue(FJob.Fields[i], formMm, values.value(qsizetype(i)));
+        PaintWords(values, formMm);
     }
 
 private:
+    QString ValueOf(const QStringList& values, const char* name) const {
+        for (size_t i = 0; i < FJob.Fields.size(); ++i)
+            if (FJob.Fields[i].Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return values.value(qsizetype(i));
+        return QString();
+    }
+
+    // The amount in words in its box, from the order's amount and currency.
+    void PaintWords(const QStringList& values, const QRectF& formMm) {
+        if (!FForm.WordsBox)
+            return;
+        const QString words = bgbank::AmountInWords(ValueOf(values, FForm.AmountField),
+                                                    ValueOf(values, FForm.CurrencyField));
+        if (words.isEmpty())
+            return;
+        const QRectF boxMm = BoxRectMm(FJob, formMm, FForm.WordsBox->Rect());
+        const QFontMetricsF metrics(FFont100, FPainter.device());
+        const paperforms::TTextMeasure measure{
+            [&](const QString& text, double size) {
+                return metrics.horizontalAdvance(text) / 100.0 * size / FDotsPerMm;
+            },
+            [&](double size) { return FHeightMmPerPoint * size; }};
+        const double nominal =
+            WordsNominalLinePx * MmPerPixel * FJob.ScaleY / 100.0 / FHeightMmPerPoint;
+        const paperforms::TTextFit fit =
+            paperforms::FitText(words, QSizeF(boxMm.width() * WordsWidthReserve, boxMm.height()),
+                                nominal, nominal * WordsFloorShare, WordsSizeStep, measure);
+        FFont.setPointSizeF(fit.Size);
+        FPainter.setFont(FFont);
+        const double lineMm = FHeightMmPerPoint * fit.Size;
+        double top = boxMm.top() + (boxMm.height() - lineMm * fit.Lines.size()) / 2;
+        for (const QString& line : fit.Lines) {
+            const QRectF lineRect(boxMm.left(), top, boxMm.width(), lineMm);
+            FPainter.drawText(ToDevice(lineRect),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            top += lineMm;
+        }
+    }
+
     void PaintValue(const TJobField& field, const QRectF& formMm, const QString& value) {
         const paperforms::TBox* box = paperforms::FindBox(FForm.Kind, field.Name);
         if (!box || value.isEmpty())
@@ -82,6 +132,7 @@ private:
     double FDotsPerMm;
     const paperforms::TPaperForm& FForm;
     QFont FFont;
+    QFont FFont100; // the font at 100 pt, for measuring
     double FAdvanceMmPerPoint = 1;
     double FHeightMmPerPoint = 1;
     QImage FPicture;

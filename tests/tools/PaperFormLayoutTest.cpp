@@ -81,6 +81,24 @@ TEST(PaperFormLayout, LeavesEveryCaptionUncoveredByTheEditBoxes) {
     }
 }
 
+TEST(PaperFormLayout, PutsTheAmountInWordsInTheBoxCaptionedSlovom) {
+    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNarData);
+    const TBox* words = PaperForm(TOrderKind::PlNarData).WordsBox;
+    ASSERT_NE(words, nullptr);
+    int cells = 0;
+    for (const TLayoutCell& cell : layout.Cells) {
+        if (cell.Kind != TCellKind::ckText || cell.Texts.empty() ||
+            cell.Texts[0].Text != QStringLiteral("Словом"))
+            continue;
+        ++cells;
+        EXPECT_TRUE(Inside(cell.Frame).contains(words->Rect()));
+        EXPECT_FALSE(TextRect(cell.Texts[0]).intersects(words->Rect())) << "caption uncovered";
+    }
+    EXPECT_EQ(cells, 1);
+    for (TOrderKind kind : {TOrderKind::KrPrevData, TOrderKind::DirDebData})
+        EXPECT_EQ(PaperForm(kind).WordsBox, nullptr) << "the transfer forms have no such box";
+}
+
 TEST(PaperFormLayout, WritesInTheFreeFonts) {
     const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNarData);
     for (const TLayoutCell& cell : layout.Cells)

@@ -265,6 +265,58 @@ TEST(TovrakPdfOrderTest, RealisticBudgetOrderReadsBackWordForWord) {
     }
 }
 
+// The amount in words stands in the box under the currency and amount, whole: shrunk on one
+// line, or wrapped to a second line when that is not enough, no word cut.
+TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
+    const struct {
+        const char* Amount;
+        const char* Currency;
+        const char* Words;
+        int Lines;
+    } cases[] = {
+        {"1234,5", "EUR", "хиляда двеста тридесет и четири евро и 50 евроцента", 1},
+        {"2,01", "BGN", "два лева и 01 стотинка", 1},
+        {"777777777,77", "BGN",
+         "седемстотин седемдесет и седем милиона седемстотин седемдесет и седем хиляди "
+         "седемстотин седемдесет и седем лева и 77 стотинки",
+         2},
+    };
+    const paperforms::TPaperForm& form = paperforms::PaperForm(paperforms::TOrderKind::PlNarData);
+    ASSERT_NE(form.WordsBox, nullptr);
+    const double mmPerPt = 25.4 / 72, tolerance = 0.3, s = 0.25 * 85 / 100;
+    const QRect box = form.WordsBox->Rect();
+    for (const auto& c : cases) {
+        std::vector<std::string> values(test::PlNarFields().size());
+        values[9] = c.Currency;
+        values[10] = c.Amount;
+        TTempFolder folder;
+        test::WriteBytes(folder.File("ZOREL.txt"),
+                         test::JobFileBytes(test::HeaderLine(2, 5, 5, 85, 85, 1, 1),
+                                            test::LayoutLine(test::PlNarFields()),
+                                            {test::DataLine(test::PlNarFields(), values)}));
+        const std::string pdf = folder.File("out.pdf");
+        const std::string errors = PrintThroughLibrary(folder.File("ZOREL.txt"), pdf);
+        ASSERT_TRUE(fs::exists(pdf)) << errors;
+        std::string text;
+        std::vector<double> lineTops;
+        for (const TWord& word : Words(pdf)) {
+            if (word.Text == c.Amount || word.Text == c.Currency)
+                continue;
+            EXPECT_GE(word.XMin * mmPerPt, 5 + box.left() * s - tolerance) << word.Text;
+            EXPECT_LE(word.XMax * mmPerPt, 5 + (box.left() + box.width()) * s + tolerance)
+                << word.Text;
+            EXPECT_GE(word.YMin * mmPerPt, 5 + box.top() * s - tolerance) << word.Text;
+            EXPECT_LE(word.YMax * mmPerPt, 5 + (box.top() + box.height()) * s + tolerance)
+                << word.Text;
+            if (lineTops.empty() || word.YMin > lineTops.back() + 1)
+                lineTops.push_back(word.YMin);
+            text += (text.empty() ? "" : " ") + word.Text;
+        }
+        EXPECT_EQ(text, c.Words);
+        EXPECT_EQ(int(lineTops.size()), c.Lines) << c.Words;
+    }
+}
+
 TEST(TovrakPdfFaultTest, FaultyJobGoesToStderrAndWritesNoPdf) {
     struct {
         std::string Bytes;

@@ -1,0 +1,107 @@
+#include "app/BankDetails.h"
+
+#include "libs/bgbank/BulgarianIban.h"
+#include "libs/bgbank/PersonalNumbers.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Formats.h"
+#include "platform/os/AppFolder.h"
+
+namespace {
+
+constexpr TIbanBoxes PlNarIbans[] = {{"f5", "f6", "f7"}, {"f22", "f23", nullptr}};
+// The first party's bank box stands right below its IBAN; the second party has none.
+constexpr TIbanBoxes TransferIbans[] = {{"F5", "F6", "F7"}, {"F13", "F14", nullptr}};
+
+constexpr TIdentityField PlNarIdentities[] = {
+    {"f18", TIdentityKind::ikEIK}, {"f19", TIdentityKind::ikEGN}, {"f20", TIdentityKind::ikLNCh}};
+
+// Sets a blank field to a value that fits it: not longer than the field, in Windows-1251.
+void FillBlank(TDataSet& row, const char* name, const QString& value) {
+    if (!name)
+        return;
+    TField* field = row.FindField(QString::fromLatin1(name));
+    if (!field || !field->AsString().trimmed().isEmpty())
+        return;
+    if (field->DataType() == TFieldType::ftString &&
+        (value.size() > field->Size() || !dbformat::FitsWindows1251(value)))
+        return;
+    field->SetValue(value);
+}
+
+} // namespace
+
+std::span<const TIbanBoxes> IbanBoxes(TOrderKind kind) {
+    if (kind == TOrderKind::PlNarData)
+        return PlNarIbans;
+    return TransferIbans;
+}
+
+const TIbanBoxes* FindIbanBoxes(TOrderKind kind, const QString& ibanField) {
+    for (const TIbanBoxes& boxes : IbanBoxes(kind))
+        if (ibanField.compare(QLatin1String(boxes.Iban), Qt::CaseInsensitive) == 0)
+            return &boxes;
+    return nullptr;
+}
+
+std::span<const TIdentityField> IdentityFields(TOrderKind kind) {
+    if (kind == TOrderKind::PlNarData)
+        return PlNarIdentities;
+    return {};
+}
+
+const char* CurrencyField(TOrderKind kind) {
+    return kind == TOrderKind::PlNarData ? "f9" : "F8";
+}
+
+QString BankCodesOverridePath() {
+    return ConfigFolder() + QStringLiteral("/BankCodes.txt");
+}
+
+QString IdentityWarning(const TField& field, TIdentityKind kind) {
+    const QString number = field.AsString().trimmed();
+    if (number.isEmpty())
+        return QString();
+    bgbank::TNumberCheck check;
+    const char* what = "";
+    switch (kind) {
+    case TIdentityKind::ikEIK:
+        check = bgbank::CheckEIK(number);
+        what = "Некоректен ЕИК";
+        break;
+    case TIdentityKind::ikEGN:
+        check = bgbank::CheckEGN(number);
+        what = "Некоректно ЕГН";
+        break;
+    case TIdentityKind::ikLNCh:
+        check = bgbank::CheckLNCh(number);
+        what = "Некоректен ЛНЧ";
+        break;
+    }
+    if (check.Passed())
+        return QString();
+    return QStringLiteral("%1 в полето „%2“: %3.")
+        .arg(QString::fromUtf8(what), field.DisplayLabel(), check.Reason);
+}
+
+QString BulgarianIbanWarning(const TField& iban) {
+    const QString value = iban.AsString();
+    if (!bgbank::IsBulgarianIban(value))
+        return QString();
+    const QString fault = bgbank::BulgarianIbanFault(value);
+    if (fault.isEmpty())
+        return QString();
+    return QStringLiteral("IBAN в полето „%1“ не е с българската структура BGkk BBBB SSSS DD "
+                          "AAAAAAAA: %2.")
+        .arg(iban.DisplayLabel(), fault);
+}
+
+void FillBankFromIban(const TField& iban, TDataSet& row, const TIbanBoxes& boxes,
+                      const bgbank::TBankCodes& banks) {
+    const QString code = bgbank::BulgarianBankCode(iban.AsString());
+    const bgbank::TBank* bank = code.isEmpty() ? nullptr : banks.Find(code);
+    if (!bank)
+        return;
+    FillBlank(row, boxes.Bic, bank->BIC);
+    FillBlank(row, boxes.Bank, bank->Name);
+}
