@@ -15,7 +15,8 @@
 
 namespace {
 
-using TWide = __int128;
+// A 128-bit integer, a compiler extension of GCC and Clang.
+__extension__ typedef __int128 TWide;
 
 QString WideText(TWide value) {
     if (value == 0)
