@@ -15,8 +15,7 @@
 
 namespace {
 
-// A 128-bit integer, a compiler extension of GCC and Clang.
-__extension__ typedef __int128 TWide;
+__extension__ typedef __int128 TWide; // exact sums of cents
 
 QString WideText(TWide value) {
     if (value == 0)

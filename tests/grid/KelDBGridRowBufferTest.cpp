@@ -248,9 +248,9 @@ TEST(KelDBGridDeleteSelection, MarkedRowsAfterTheirQuestion) {
         f.Grid->AfterBlockDelete = [&](int, int, int, int, TBookmarkList&) { ++after; };
         TDialogSeam seam;
         seam.Answer(c.Answer);
-        if (c.Answer == mrNo)
+        if (c.Answer == mrNo) {
             EXPECT_THROW(f.Grid->DeleteSelection(), EAbort) << c.Reason << ": silently";
-        else
+        } else
             f.Key(Qt::Key_F6, Qt::ControlModifier);
         EXPECT_EQ(TableColumn(f.Table, "N"), c.Left) << c.Reason;
         ASSERT_EQ(seam.Messages().size(), 1u) << c.Reason;
