@@ -42,10 +42,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &qryPlNarData,
                  &tblPlNarDataEdit,
                  &dsPlNarDataEdit,
-                 &FSortPlNarData,
-                 "2",
-                 "Добавяне на ЗОРЕЛ",
-                 "Редакция на ЗОРЕЛ"};
+                 &FSortPlNarData};
     FPages[1] = {1,
                  TOrderKind::KrPrevData,
                  KelDBGrid2,
@@ -53,10 +50,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &qryKrPrevData,
                  &tblKrPrevDataEdit,
                  &dsKrPrevDataEdit,
-                 &FSortKrPrevData,
-                 "1",
-                 "Добавяне на Кредитен превод",
-                 "Редакция на Кредитен превод"};
+                 &FSortKrPrevData};
     FPages[2] = {2,
                  TOrderKind::DirDebData,
                  KelDBGrid3,
@@ -64,10 +58,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &qryDirDebData,
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
-                 &FSortDirDebData,
-                 "3",
-                 "Добавяне на Директен дебит",
-                 "Редакция на Директен дебит"};
+                 &FSortDirDebData};
     OnShow = [this] {
         if (!FShown) {
             FShown = true;

@@ -132,9 +132,7 @@ public:
         TTable* EditTable;
         TDataSource* EditSource;
         QString* Sort;
-        const char* KindCode; // the print job's order kind
-        const char* AddCaption;
-        const char* EditCaption;
+        const TOrderKindInfo& Info() const { return OrderKindInfo(Kind); }
     };
     TPage& Page(int index);
     TPage& ActivePage();

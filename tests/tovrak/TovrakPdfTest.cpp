@@ -192,7 +192,7 @@ TEST_P(TovrakPdfTest, EveryValueOnItsPageInsideItsBox) {
 
     // Geometry: every value lies inside its box, computed here from the mapping of the header
     // (0.25 mm per picture pixel at 100 %, forms stacked at their scaled height).
-    const auto kind = static_cast<paperforms::TOrderKind>(c.Kind);
+    const auto kind = paperforms::PaperFormOfJobCode(c.Kind)->Kind;
     const double mmPerPt = 25.4 / 72, tolerance = 0.3;
     const double sx = 0.25 * c.ScaleX / 100, sy = 0.25 * c.ScaleY / 100;
     const double formHeight = paperforms::PaperForm(kind).Height * sy;
@@ -281,7 +281,7 @@ TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
          "седемстотин седемдесет и седем лева и 77 стотинки",
          2},
     };
-    const paperforms::TPaperForm& form = paperforms::PaperForm(paperforms::TOrderKind::PlNar);
+    const paperforms::TPaperForm& form = paperforms::PaperForm(paperforms::TOrderKind::PlNarData);
     ASSERT_NE(form.WordsBox, nullptr);
     const double mmPerPt = 25.4 / 72, tolerance = 0.3, s = 0.25 * 85 / 100;
     const QRect box = form.WordsBox->Rect();

@@ -215,7 +215,7 @@ TPaperFormLayout PaperFormLayout(TOrderKind kind) {
     TPaperFormLayout layout{kind, QSize(form.Width, form.Height), {}, {}};
     AddHeader(layout);
     const std::vector<TRowPlan> rows =
-        kind == TOrderKind::PlNar ? PlNarRows() : TransferRows(kind == TOrderKind::DirDeb);
+        kind == TOrderKind::PlNarData ? PlNarRows() : TransferRows(kind == TOrderKind::DirDebData);
     for (const TRowPlan& row : rows)
         AddRow(layout, row);
     return layout;

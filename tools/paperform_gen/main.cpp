@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     using paperforms::TOrderKind;
-    for (TOrderKind kind : {TOrderKind::PlNar, TOrderKind::KrPrev, TOrderKind::DirDeb}) {
+    for (TOrderKind kind :
+         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
         const QString resource = QString::fromLatin1(paperforms::PaperForm(kind).PictureName);
         const QString path = folder.filePath(resource.section(QLatin1Char('/'), -1));
         const QImage picture = paperforms::DrawPaperForm(paperforms::PaperFormLayout(kind));
