@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-dejavu-core poppler-utils sqlite3 dpkg-dev
+          fonts-liberation fonts-dejavu-core poppler-utils sqlite3 dpkg-dev libxlsxwriter-dev
           desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
