@@ -5,11 +5,11 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/MemTable.h"
-#include "platform/base/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 

@@ -10,6 +10,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
+
+#include <QVariant>
 
 #include "platform/ui/DBGrid.h"
 
@@ -203,6 +206,53 @@ public:
     // Whether the options, the read-only state and Filtrate let the command run.
     bool CommandEnabled(TKelGridCommand command) const;
 
+    // ---- row buffer and deletion of the selection --------------------------------------
+    // Copies the marked rows, else the block's rows and visible columns (with AddFields as
+    // hidden fields), else the current row into a new row buffer. False only when copying the
+    // block failed; its message has then been shown and the buffer is empty.
+    bool FillRowBuffer();
+    // Appends every buffer row to the dataset, when rows are marked or a block is active and
+    // the grid can change its data. A row that fails is cancelled, OnCopyError is called and the
+    // next row follows.
+    void AppendRowBuffer();
+    // Deletes the marked rows after their question (a No ends in a silent abort), then the
+    // block's rows after DeleteMsgBlock (none asked when it is empty).
+    void DeleteSelection();
+    // While set, the row buffer is filled for the reports library: lookup columns of the block
+    // are copied as their shown values under their own names.
+    bool ForReport() const { return FForReport; }
+    void SetForReport(bool forReport) { FForReport = forReport; }
+
+    // ---- cell buffer -------------------------------------------------------------------
+    // Copies the current cell (for a lookup cell its key value, for a calculated cell the
+    // fields BeforeCopyInBuffCalc names).
+    void CopyCell();
+    // Writes the copied cell into the same column of the current row.
+    void PasteCell();
+    // Empties the current cell (a lookup cell's key field; a calculated cell's BeforeDeleteCell
+    // fields).
+    void ClearCell();
+    // Writes the copied cell into every block row of its column, when the current column is in
+    // the block; stops at the first failure.
+    void FillBlockColumn();
+
+    // ---- column sum and quick filter ---------------------------------------------------
+    // Shows the sum of the current column over the block's rows (when the column is in the
+    // block), the marked rows or all rows, in a popup; a field that cannot be summed gets a
+    // message.
+    void ShowColumnSum();
+    // The sum and its text as ShowColumnSum shows them; false with the message for a field
+    // that cannot be summed.
+    bool ColumnSum(QString& caption, QString& text);
+    // Opens the quick-filter popup for this grid.
+    void ShowQuickFilter();
+    // Filters the dataset by the words of the text; an empty text shows every row again.
+    void SetFilterText(const QString& text);
+    QString FilterText() const { return FFilterText; }
+    // The record filter the quick filter installs: accepts a record whose column texts hold
+    // every word of the filter text.
+    void QuickFilterRecord(TDataSet& dataSet, bool& accept);
+
     // ---- state, for owners and tests ---------------------------------------------------
     int BlockLeft() const { return FBlockLeft; }
     int BlockRight() const { return FBlockRight; }
@@ -273,6 +323,35 @@ private:
     int FBlockBottom = -1;
     bool FBlockActive = false;
     std::unique_ptr<TkbmMemTable> FRowBuffer;
+    bool FForReport = false;
+
+    // Row buffer steps.
+    void FillFromMarkedRows();
+    bool FillFromBlock();
+    void FillFromCurrentRow();
+    void DefineAllFields();
+    void AppendBufferRow();
+    void DeleteMarkedRows();
+    void DeleteBlockRows();
+    // Whether the editing commands may change the dataset: not read-only, and a dataset that
+    // can be modified.
+    bool CanChangeData() const;
+
+    // Cell buffer.
+    QString FCellField;
+    QVariant FCellValue;
+    TDataSet* FCellLookupDataSet = nullptr;
+    QString FCellLookupKeyFields;
+    QString FCellLookupResultField;
+    QString FCellAddFields;
+    std::vector<QVariant> FCellAddValues;
+    bool SelectedFieldInBlock() const;
+    bool CellValueFilled() const;
+    void WriteAddValues();
+
+    // Quick filter.
+    QString FFilterText;
+    bool FQuickFilterInstalled = false;
 
     // The sort column is kept by its place (followed through column drags) and its field, never
     // by pointer: a column destroyed by a rebuild is never used. When the place no longer shows

@@ -4,9 +4,10 @@
 #include <QKeyEvent>
 
 #include "components/controls/FieldsChoise.h"
+#include "components/grid/GoToRowU.h"
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/base/Abort.h"
 
 namespace {
 
@@ -146,6 +147,40 @@ bool TKelDBGrid::CommandEnabled(TKelGridCommand command) const {
 
 bool TKelDBGrid::RunCommand(TKelGridCommand command) {
     switch (command) {
+    case gcGoToRow:
+        ShowGoToRow(this);
+        return true;
+    case gcDuplicateRows:
+        FillRowBuffer();
+        AppendRowBuffer();
+        return true;
+    case gcColumnSum:
+        ShowColumnSum();
+        return true;
+    case gcQuickFilter:
+        ShowQuickFilter();
+        return true;
+    case gcClearCell:
+        ClearCell();
+        return true;
+    case gcCopyCell:
+        CopyCell();
+        return true;
+    case gcPasteCell:
+        PasteCell();
+        return true;
+    case gcDeleteSelection:
+        DeleteSelection();
+        return true;
+    case gcFillRowBuffer:
+        FillRowBuffer();
+        return true;
+    case gcAppendRowBuffer:
+        AppendRowBuffer();
+        return true;
+    case gcFillBlockColumn:
+        FillBlockColumn();
+        return true;
     case gcInsertRecord:
         DataSet()->Insert();
         return true;
@@ -174,9 +209,8 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         FMarkMode = mmNone;
         return true;
     default:
-        // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
-        // quick filter and the deletion of the selection are not part of
-        // this grid yet: their keys go on as if their option were off.
+        // The reports are not part of this grid yet: their keys go on as if their option were
+        // off.
         return false;
     }
 }
@@ -223,8 +257,10 @@ void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftStat
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
     }
-    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key.
-    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 &&
+    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key; the
+    // report of Ctrl+F7, while switched on, keeps the key even before it is built.
+    const bool reportKeepsKey = command == gcReportExcel && CommandEnabled(gcReportExcel);
+    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 && !reportKeepsKey &&
         KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;

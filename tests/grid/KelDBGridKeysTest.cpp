@@ -3,8 +3,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "platform/db/Field.h"
 #include "platform/base/Abort.h"
+#include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/TestSupport.h"
