@@ -5,23 +5,7 @@
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
 #include "platform/ui/Dialogs.h"
-
-namespace {
-
-// Closes an edit table on every path; an unposted row is discarded with it.
-class TCloseGuard {
-public:
-    explicit TCloseGuard(TDataSet& dataSet) : FDataSet(dataSet) {}
-    ~TCloseGuard() {
-        FDataSet.Cancel();
-        FDataSet.Close();
-    }
-
-private:
-    TDataSet& FDataSet;
-};
-
-} // namespace
+#include "platform/ui/Guards.h"
 
 std::unique_ptr<TPaperFormEdit> TMain::CreateEditForm(const TPage& page) {
     switch (page.Kind) {

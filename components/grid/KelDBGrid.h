@@ -152,10 +152,10 @@ public:
     TColor BlockFontColor = 0xFFFFFF;          // white
     TColor SelectedCellColor = 0x00FF00;       // lime
     TColor SelectedCellFontColor = 0x000000;   // black
-    bool ShowErrorMessages = true;
+    bool ShowErrorMessages = true;             // read by the cell buffer's paste, not built yet
     bool Filtrate = false;
     bool SortKBMEMTABLE = false;
-    // Passed to the reports library; empty after construction.
+    // Passed to the reports library (the report export, not built yet); empty after construction.
     QString TopText;
     QString DownText;
 
@@ -167,12 +167,15 @@ public:
 
     // ---- events ------------------------------------------------------------------------
     TOnSort OnSort;
+    // Not raised yet: the row buffer and the block deletion will raise these.
     TBlokEvent BeforeCopyBlock, AfterCopyBlock;
     TBlokEvent BeforeBlockDelete, AfterBlockDelete;
     TOnCopyErrorEvent OnCopyError;
     TBeforeFillMemTableEvent BeforeFillMemTable;
     TAfterFillMemTableEvent AfterFillMemTable;
+    // Not raised yet: the cell buffer will raise these.
     TBeforeCopyInBuffCalcEvent BeforeCopyInBuffCalc, BeforeDeleteCell;
+    // Not raised yet: the report export will raise these.
     TGridNotifyEvent BeforeSendToSpr, AfterSendToSpr;
 
     // ---- operations --------------------------------------------------------------------

@@ -7,37 +7,31 @@
 #include "components/grid/GoToRowU.h"
 #include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
-
-namespace {
-
-constexpr WORD KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117, KeyF7 = 118,
-               KeyF8 = 119, KeyF9 = 120, KeyF10 = 121;
-
-} // namespace
 
 // ---- key commands ------------------------------------------------------------------------
 
 TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
     const bool ctrl = shift.testFlag(ssCtrl);
     const bool alt = shift.testFlag(ssAlt);
-    if (alt && !ctrl && !shift.testFlag(ssShift) && (key == 71 || key == 103))
+    if (alt && !ctrl && !shift.testFlag(ssShift) && (key == 'G' || key == 'g'))
         return gcGoToRow;
     if (!ctrl && !alt) {
         switch (key) {
-        case KeyF3:
+        case VK_F3:
             return gcReportSpravka;
-        case KeyF5:
+        case VK_F5:
             return gcInsertRecord;
-        case KeyF6:
+        case VK_F6:
             return gcDeleteCurrent;
-        case KeyF7:
+        case VK_F7:
             return gcMarkBlockStart;
-        case KeyF8:
+        case VK_F8:
             return gcMarkBlockEnd;
-        case KeyF9:
+        case VK_F9:
             return gcDuplicateRows;
-        case KeyF10:
+        case VK_F10:
             return gcChooseFields;
         default:
             return gcNone;
@@ -45,38 +39,37 @@ TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
     }
     if (ctrl && !alt) {
         switch (key) {
-        case 49:
+        case '1':
             return gcColumnSum;
-        case 70:
+        case 'F':
             return gcQuickFilter;
-        case KeyF2:
+        case VK_F2:
             return gcReportRedactor;
-        case KeyF3:
+        case VK_F3:
             return gcClearCell;
-        case KeyF4:
+        case VK_F4:
             return gcCopyCell;
-        case KeyF5:
+        case VK_F5:
             return gcPasteCell;
-        case KeyF6:
+        case VK_F6:
             return gcDeleteSelection;
-        case KeyF7:
+        case VK_F7:
             return gcReportExcel;
-        case KeyF10:
+        case VK_F10:
             return gcNoCommand;
-        // C, c, Ц, Ъ, ц, ъ in Windows-1251 (99 is also NumPad 3).
-        case 67:
-        case 99:
-        case 214:
-        case 218:
-        case 246:
-        case 250:
+        // 'c' (99) is also NumPad 3.
+        case 'C':
+        case 'c':
+        case Cp1251Letter(u'Ц'):
+        case Cp1251Letter(u'Ъ'):
+        case Cp1251Letter(u'ц'):
+        case Cp1251Letter(u'ъ'):
             return gcFillRowBuffer;
-        // V, Ж, Э, ж, э.
-        case 86:
-        case 198:
-        case 221:
-        case 230:
-        case 253:
+        case 'V':
+        case Cp1251Letter(u'Ж'):
+        case Cp1251Letter(u'Э'):
+        case Cp1251Letter(u'ж'):
+        case Cp1251Letter(u'э'):
             return gcAppendRowBuffer;
         default:
             return gcNone;
@@ -84,9 +77,9 @@ TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
     }
     if (alt && !ctrl) {
         switch (key) {
-        case KeyF4:
+        case VK_F4:
             return gcClearMarksAndBlock;
-        case KeyF5:
+        case VK_F5:
             return gcFillBlockColumn;
         default:
             return gcNone;
@@ -260,7 +253,7 @@ void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftStat
     // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key; the
     // report of Ctrl+F7, while switched on, keeps the key even before it is built.
     const bool reportKeepsKey = command == gcReportExcel && CommandEnabled(gcReportExcel);
-    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 && !reportKeepsKey &&
+    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == VK_F7 && !reportKeepsKey &&
         KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
@@ -279,14 +272,14 @@ void TKelDBGrid::RunAltKeyCommand(TKelGridCommand command, TShiftState& shift) {
 }
 
 void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
-    if (key == KeyF2 && KeyOptions.Contains(dgkF2) && !ReadOnly() && DataSet()) {
+    if (key == VK_F2 && KeyOptions.Contains(dgkF2) && !ReadOnly() && DataSet()) {
         try {
             DataSet()->Edit();
             TField* field = SelectedField();
             if (field && field->IsNumeric() && InplaceEditor())
                 InplaceEditor()->SelectAll();
-        } catch (...) {
-            // the edit start ignores its own errors
+        } catch (const EDatabaseError&) { // the edit start ignores its own errors
+        } catch (const EAbort&) {
         }
     }
     FKeyShift = {};

@@ -1,7 +1,8 @@
 #include "platform/ui/Application.h"
 
-#include "platform/db/DatabaseError.h"
 #include "platform/base/Abort.h"
+#include "platform/base/Error.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
@@ -24,6 +25,8 @@ QString ErrorMessageOf(std::exception_ptr error) {
     } catch (const EAbort&) {
         return QString();
     } catch (const EDatabaseError& e) {
+        return e.Message();
+    } catch (const EError& e) {
         return e.Message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

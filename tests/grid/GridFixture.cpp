@@ -7,29 +7,9 @@
 #include <QVBoxLayout>
 
 #include "platform/db/Field.h"
+#include "tests/support/TestSupport.h"
 
 namespace zorel::test {
-
-void FillNumberedTable(TkbmMemTable& table, int count) {
-    table.AddFieldDef("N", TFieldType::ftInteger);
-    table.AddFieldDef("Name", TFieldType::ftString, 30);
-    table.AddFieldDef("Amount", TFieldType::ftFloat);
-    table.CreateTable();
-    table.Open();
-    TField* n = table.FieldByName("N");
-    TField* name = table.FieldByName("Name");
-    TField* amount = table.FieldByName("Amount");
-    table.DisableControls();
-    for (int i = 1; i <= count; ++i) {
-        table.Append();
-        n->SetAsInteger(i);
-        name->SetAsString(QString::fromUtf8("Ред %1").arg(i));
-        amount->SetAsFloat(i * 1.5);
-        table.Post();
-    }
-    table.First();
-    table.EnableControls();
-}
 
 TGridFixture::TGridFixture(int rows, bool newMultiSelect) {
     FillNumberedTable(Table, rows);

@@ -10,9 +10,6 @@
 
 namespace zorel::test {
 
-// Rows N = 1..count, Name "Ред N", Amount N * 1.5.
-void FillNumberedTable(TkbmMemTable& table, int count);
-
 class TGridFixture {
 public:
     explicit TGridFixture(int rows = 10, bool newMultiSelect = true);

@@ -1,7 +1,8 @@
 #include "platform/ui/Application.h"
 
-#include "platform/db/DatabaseError.h"
 #include "platform/base/Abort.h"
+#include "platform/base/Error.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
@@ -30,6 +31,8 @@ TEST(ErrorHandler, SwallowsAbortAndShowsOtherMessagesInTheErrorBox) {
         {[] { Abort(); }, "", "the silent abort"},
         {[] { throw EDatabaseError("Таблицата PlNarData не съществува."); },
          "Таблицата PlNarData не съществува.", "data-access error by its message"},
+        {[] { throw EError("Файлът ZOREL.txt не може да бъде записан."); },
+         "Файлът ZOREL.txt не може да бъде записан.", "an error of the program by its message"},
         {[] { throw std::runtime_error("Грешен IBAN"); }, "Грешен IBAN", "std::exception, UTF-8"},
         {[] { throw 42; }, "Неочаквана грешка.", "not an exception class"},
     };
