@@ -1,9 +1,11 @@
-// The commands of the lists' popup menu: new, initialised, edit and delete order.
+// The commands of the lists' popup menu: new, initialised, edit and delete order, clear the
+// marking.
 #include "app/IbanCheck.h"
 #include "app/Main.h"
 #include "app/PanelEdit.h"
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
+#include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 
@@ -73,6 +75,10 @@ void TMain::N3Click() {
     Refresh(page, true, CurrentID(*page.List));
 }
 
+void TMain::N8Click() {
+    ActivePage().Grid->ClearMarksAndBlock();
+}
+
 bool TMain::FindCurrentOrder(TPage& page) {
     page.EditTable->Open();
     const int id = CurrentID(*page.List);
@@ -83,12 +89,11 @@ bool TMain::FindCurrentOrder(TPage& page) {
 }
 
 void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
-    if (form.ShowModal() == mrOk) {
-        page.EditTable->Post();
+    form.OnSave = [&page] { page.EditTable->Post(); };
+    if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));
-    } else {
+    else
         page.EditTable->Cancel();
-    }
 }
 
 void TMain::FieldIBANChange(TField* sender) {

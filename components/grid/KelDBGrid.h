@@ -113,7 +113,7 @@ enum TKelGridCommand {
     gcNoCommand,          // Ctrl+F10
     gcFillRowBuffer,      // Ctrl+C
     gcAppendRowBuffer,    // Ctrl+V
-    gcClearMarksAndBlock, // Alt+F4
+    gcClearMarksAndBlock, // Alt+F4; Escape while not editing
     gcFillBlockColumn,    // Alt+F5
 };
 
@@ -203,6 +203,9 @@ public:
     void ClearBlock();
     // Empties the marked rows when NewMultiSelect is on.
     void ClearMarks();
+    // The command of Alt+F4 and of Escape outside an edit: ClearMarks, ClearBlock when the block
+    // is active, a repaint, and the marking mode forgotten.
+    void ClearMarksAndBlock();
 
     // The caption shortened with "..." (in the end ".") to fit the title room of grid column
     // ACol: Width - 17 on the sort column, else Width - 4.
@@ -294,6 +297,9 @@ protected:
     void KeyUp(WORD& key, TShiftState shift) override;
     void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    // A left-button release sets the marking mode from the modifiers the release carries, so
+    // that a modifier held across several clicks, or pressed while the grid had no focus, marks.
+    void MouseUp(Qt::MouseButton button, TShiftState shift, int x, int y) override;
     void DblClick() override;
     void CellClick(TColumn* column) override;
     void TitleClick(TColumn* column) override;
@@ -305,6 +311,9 @@ protected:
     // A key that ended in a silent abort was fully handled: it goes no further (Alt+F4 does
     // not reach the window, a swallowed character reaches no one).
     void keyPressEvent(QKeyEvent* event) override;
+    // The release of a key held when the focus leaves goes elsewhere: the modifiers and the
+    // marking mode are forgotten here.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Key-down steps.

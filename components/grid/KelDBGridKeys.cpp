@@ -10,6 +10,17 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
 
+namespace {
+
+// An in-place editor is open, or the record is being edited or inserted.
+bool Editing(const TKelDBGrid& grid) {
+    const TDataSet* dataSet = grid.DataSet();
+    return grid.EditorMode() || (dataSet && (dataSet->State() == TDataSetState::dsEdit ||
+                                             dataSet->State() == TDataSetState::dsInsert));
+}
+
+} // namespace
+
 // ---- key commands ------------------------------------------------------------------------
 
 TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
@@ -33,6 +44,9 @@ TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
             return gcDuplicateRows;
         case VK_F10:
             return gcChooseFields;
+        case VK_ESCAPE:
+            // A second way to clear, for desktops whose window manager takes Alt+F4.
+            return gcClearMarksAndBlock;
         default:
             return gcNone;
         }
@@ -203,12 +217,7 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         return true;
     }
     case gcClearMarksAndBlock:
-        if (FNewMultiSelect)
-            ClearMarks();
-        if (FBlockActive)
-            ClearBlock();
-        Repaint();
-        FMarkMode = mmNone;
+        ClearMarksAndBlock();
         return true;
     default:
         return false;
@@ -239,7 +248,9 @@ void TKelDBGrid::DispatchKeyDown(WORD& key, TShiftState& shift) {
             RunCommand(command); // 3, then on
         const bool ctrl = shift.testFlag(ssCtrl);
         const bool alt = shift.testFlag(ssAlt);
-        if (!ctrl && !alt && CommandEnabled(command))
+        // Escape during an edit is the edit's: the platform's handling cancels it (step 8).
+        const bool editEscape = key == VK_ESCAPE && Editing(*this);
+        if (!ctrl && !alt && CommandEnabled(command) && !editEscape)
             RunCommand(command); // 4
         if (ctrl && !alt)
             RunCtrlKeyCommand(command, key, shift); // 5
@@ -293,6 +304,12 @@ void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
     if (FNewMultiSelect)
         FMarkMode = mmNone;
     TDBGrid::KeyUp(key, shift);
+}
+
+void TKelDBGrid::focusOutEvent(QFocusEvent* event) {
+    FKeyShift = {};
+    FMarkMode = mmNone;
+    TDBGrid::focusOutEvent(event);
 }
 
 void TKelDBGrid::KeyPress(QChar& key) {

@@ -79,6 +79,14 @@ void TKelDBGrid::KeyboardMarkStep(bool down) {
     down ? dataSet->Prior() : dataSet->Next();
 }
 
+// ---- mouse marking -----------------------------------------------------------------------
+
+void TKelDBGrid::MouseUp(Qt::MouseButton button, TShiftState shift, int x, int y) {
+    if (FNewMultiSelect && button == Qt::LeftButton)
+        FMarkMode = shift.testFlag(ssShift) ? mmRange : shift.testFlag(ssCtrl) ? mmToggle : mmNone;
+    TDBGrid::MouseUp(button, shift, x, y);
+}
+
 // ---- cell click --------------------------------------------------------------------------
 
 void TKelDBGrid::CellClick(TColumn* column) {
@@ -172,6 +180,14 @@ void TKelDBGrid::ClearBlock() {
 void TKelDBGrid::ClearMarks() {
     if (FNewMultiSelect)
         SelectedRows().Clear();
+}
+
+void TKelDBGrid::ClearMarksAndBlock() {
+    ClearMarks();
+    if (FBlockActive)
+        ClearBlock();
+    Repaint();
+    FMarkMode = mmNone;
 }
 
 // ---- painting ----------------------------------------------------------------------------

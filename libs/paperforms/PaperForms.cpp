@@ -30,13 +30,25 @@ constexpr TBox TransferBoxes[] = {
 // Right of the caption "Словом", inside its frame (229 to 265) under the currency and amount.
 constexpr TBox PlNarWordsBox{nullptr, 42, 231, 592, 33};
 
-const TPaperForm PlNarForm{TOrderKind::PlNar, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg",
-                           &PlNarWordsBox, "f10", "f9"};
+const TPaperForm PlNarForm{TOrderKind::PlNar, 640,   611, PlNarBoxes, ":/paperforms/PlNarData.jpg",
+                           &PlNarWordsBox,    "f10", "f9"};
 // The transfer forms have no box for the amount in words: the reason follows the amount.
-const TPaperForm KrPrevForm{
-    TOrderKind::KrPrev, 640, 421, TransferBoxes, ":/paperforms/KrPrevData.jpg", nullptr, "f9", "f8"};
-const TPaperForm DirDebForm{
-    TOrderKind::DirDeb, 640, 421, TransferBoxes, ":/paperforms/DirDebData.jpg", nullptr, "f9", "f8"};
+const TPaperForm KrPrevForm{TOrderKind::KrPrev,
+                            640,
+                            421,
+                            TransferBoxes,
+                            ":/paperforms/KrPrevData.jpg",
+                            nullptr,
+                            "f9",
+                            "f8"};
+const TPaperForm DirDebForm{TOrderKind::DirDeb,
+                            640,
+                            421,
+                            TransferBoxes,
+                            ":/paperforms/DirDebData.jpg",
+                            nullptr,
+                            "f9",
+                            "f8"};
 
 } // namespace
 

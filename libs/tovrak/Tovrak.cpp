@@ -9,19 +9,23 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakLayout.h"
 #include "libs/tovrak/TovrakPrint.h"
+#include "platform/base/QtTranslation.h"
 
 namespace tovrak {
 
 namespace {
 
 const char* const BoxTitle = "Печат";
+const char* const OutOfMemory = "Няма достатъчно памет за печата. Нищо не е отпечатано.";
 
-// Makes a QApplication for the call when the host has no application object, and destroys it
-// when the call ends. offscreen: nothing is to be shown (PDF output), so no display is needed.
+// Makes a QApplication for the call when the host has no application object, with Qt's
+// Bulgarian texts, and destroys it when the call ends. offscreen: nothing is to be shown (PDF
+// output), so no display is needed.
 class TApplicationGuard {
 public:
     explicit TApplicationGuard(bool offscreen) {
@@ -34,6 +38,7 @@ public:
         static int argc = 0;
         argc = offscreen ? 3 : 1;
         FApp = std::make_unique<QApplication>(argc, argv);
+        InstallQtTranslation();
     }
 
 private:
@@ -75,12 +80,18 @@ void ShowPreview(const TTovrakJob& job, const QString& fileName) {
     dialog.resize(900, 1000);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&job](QPrinter* target) {
-                         const QString error = PaintTovrakJob(job, *target);
-                         if (!error.isEmpty())
-                             Report(error, false);
+                         try {
+                             const QString error = PaintTovrakJob(job, *target);
+                             if (!error.isEmpty())
+                                 Report(error, false);
+                         } catch (const std::bad_alloc&) {
+                             Report(QString::fromUtf8(OutOfMemory), false);
+                         }
                      });
     dialog.exec();
 }
+
+void PrintJob(const QString& fileName, bool toPdf);
 
 void Print(const QString& fileName) {
     const QString pdfFile = qEnvironmentVariable("TOVRAK_PDF");
@@ -91,16 +102,30 @@ void Print(const QString& fileName) {
         return;
     }
 
+    try {
+        PrintJob(fileName, toPdf);
+    } catch (const std::bad_alloc&) {
+        Report(QString::fromUtf8(OutOfMemory), toPdf);
+    } catch (const std::exception& e) {
+        Report(QString("Печатът е прекъснат от непредвидена грешка (%1).")
+                   .arg(QString::fromLocal8Bit(e.what())),
+               toPdf);
+    }
+}
+
+void PrintJob(const QString& fileName, bool toPdf) {
+    const QString pdfFile = qEnvironmentVariable("TOVRAK_PDF");
     TJobResult read = ReadTovrakJob(fileName);
     if (const QString* error = std::get_if<QString>(&read)) {
         Report(*error, toPdf);
         return;
     }
     const TTovrakJob& job = std::get<TTovrakJob>(read);
-    if (const QString error = CheckJobFields(job, fileName); !error.isEmpty()) {
-        Report(error, toPdf);
-        return;
-    }
+    for (const QString& error : {CheckJobFields(job, fileName), CheckJobPrintable(job, fileName)})
+        if (!error.isEmpty()) {
+            Report(error, toPdf);
+            return;
+        }
 
     if (toPdf) {
         if (const QString error = PrintToPdf(job, pdfFile); !error.isEmpty())

@@ -1,15 +1,25 @@
 #include "platform/ui/Application.h"
 
+#include <new>
+
 #include "platform/base/Abort.h"
 #include "platform/base/Error.h"
+#include "platform/base/QtTranslation.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
 #include <QLocale>
 
+namespace {
+
+const char* const TitleProperty = "ApplicationTitle";
+
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallBulgarianLocale();
+    InstallQtTranslation();
     InstallFontSubstitutions();
 }
 
@@ -28,6 +38,8 @@ QString ErrorMessageOf(std::exception_ptr error) {
         return e.Message();
     } catch (const EError& e) {
         return e.Message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Няма достатъчно памет за тази операция.");
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -48,6 +60,17 @@ bool CallGuarded(const std::function<bool()>& handler) {
         HandleException(std::current_exception());
         return false;
     }
+}
+
+QString ApplicationTitle() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QVariant title = app ? app->property(TitleProperty) : QVariant();
+    return title.isValid() ? title.toString() : QGuiApplication::applicationDisplayName();
+}
+
+void SetApplicationTitle(const QString& title) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(TitleProperty, title);
 }
 
 void InstallBulgarianLocale() {

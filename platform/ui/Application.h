@@ -19,8 +19,8 @@
 #include <exception>
 #include <functional>
 
-// The application: Bulgarian locale and the font substitutions at start-up, and the error
-// handler around every event handler.
+// The application: Bulgarian locale, Qt's Bulgarian texts and the font substitutions at
+// start-up, and the error handler around every event handler.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -41,6 +41,11 @@ bool CallGuarded(const std::function<bool()>& handler);
 
 // The text the error box shows for an error; empty for EAbort.
 QString ErrorMessageOf(std::exception_ptr error);
+
+// The application's title, the caption of every message box: the application's display name
+// until it is set. Kept on the application object.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
 
 // The default locale: Bulgarian (Bulgaria) without group separators in numbers.
 void InstallBulgarianLocale();
