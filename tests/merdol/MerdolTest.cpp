@@ -31,9 +31,9 @@ QString RunTool(const QString& program, const QStringList& args) {
 
 QString ZipEntry(const QString& file, const QString& entry) {
     return RunTool("python3", {"-c",
-                           "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1])"
-                           ".read(sys.argv[2]).decode())",
-                           file, entry});
+                               "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1])"
+                               ".read(sys.argv[2]).decode())",
+                               file, entry});
 }
 
 // Three payments and a hidden field, as a grid's row buffer hands them over.
@@ -136,8 +136,8 @@ TEST_F(MerdolFixture, WideReportTurnsTheSheetAndLongReportNumbersItsPages) {
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
     const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
     EXPECT_GT(pages, 1);
-    const QString last =
-        RunTool("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
+    const QString last = RunTool(
+        "pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
     EXPECT_TRUE(last.contains(QStringLiteral("стр. %1 от %1").arg(pages))) << last.toStdString();
     EXPECT_TRUE(last.contains("Получател")) << "the header on every page";
 }
