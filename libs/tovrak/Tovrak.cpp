@@ -12,7 +12,9 @@
 
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakLayout.h"
+#include "libs/tovrak/TovrakPreviewBar.h"
 #include "libs/tovrak/TovrakPrint.h"
+#include "libs/tovrak/TovrakSettings.h"
 
 namespace tovrak {
 
@@ -59,26 +61,27 @@ void Report(const QString& message, bool toPdf) {
     box.exec();
 }
 
-QString PrintToPdf(const TTovrakJob& job, const QString& pdfFile) {
+QString PrintToPdf(const TTovrakJob& job, const TPrintOptions& options, const QString& pdfFile) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfFile);
     SetupPrinter(printer);
-    return PaintTovrakJob(job, printer);
+    return PaintTovrakJob(job, printer, options);
 }
 
-void ShowPreview(const TTovrakJob& job, const QString& fileName) {
+void ShowPreview(const TTovrakJob& job, TPrintOptions options, const QString& fileName) {
     QPrinter printer(QPrinter::HighResolution);
     SetupPrinter(printer);
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QString("Печат на нарежданията от %1").arg(fileName));
     dialog.resize(900, 1000);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job](QPrinter* target) {
-                         const QString error = PaintTovrakJob(job, *target);
+                     [&job, &options](QPrinter* target) {
+                         const QString error = PaintTovrakJob(job, *target, options);
                          if (!error.isEmpty())
                              Report(error, false);
                      });
+    AddPrintChoices(dialog, options, [](const QString& message) { Report(message, false); });
     dialog.exec();
 }
 
@@ -97,18 +100,24 @@ void Print(const QString& fileName) {
         return;
     }
     const TTovrakJob& job = std::get<TTovrakJob>(read);
+    const auto chosen = OptionsFromEnvironment();
+    if (const QString* error = std::get_if<QString>(&chosen)) {
+        Report(*error, toPdf);
+        return;
+    }
+    const TPrintOptions& options = std::get<TPrintOptions>(chosen);
     if (const QString error = CheckJobFields(job, fileName); !error.isEmpty()) {
         Report(error, toPdf);
         return;
     }
 
     if (toPdf) {
-        if (const QString error = PrintToPdf(job, pdfFile); !error.isEmpty())
+        if (const QString error = PrintToPdf(job, options, pdfFile); !error.isEmpty())
             Report(error, toPdf);
     } else if (!HasWidgets()) {
         ReportToStderr("Прегледът за печат е невъзможен: програмата няма приложение с прозорци.");
     } else {
-        ShowPreview(job, fileName);
+        ShowPreview(job, options, fileName);
     }
 }
 

@@ -8,11 +8,14 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <optional>
 
 #include "libs/bgbank/AmountInWords.h"
 #include "libs/paperforms/PaperForms.h"
 #include "libs/paperforms/TextFit.h"
+#include "libs/tovrak/TovrakCalibration.h"
 #include "libs/tovrak/TovrakLayout.h"
+#include "libs/tovrak/TovrakPlainForm.h"
 
 namespace tovrak {
 
@@ -54,6 +57,7 @@ public:
     }
 
     void ShowPicture(const QImage& picture) { FPicture = picture; }
+    void DrawForm() { FPlainForm.emplace(FForm.Kind); }
 
     // One form of an order at its place on the current sheet.
     void PaintForm(const QStringList& values, int slot) {
@@ -64,6 +68,8 @@ public:
             FPainter.drawImage(ToDevice(formMm), FPicture);
             FPainter.restore();
         }
+        if (FPlainForm)
+            FPlainForm->Paint(FPainter, ToDevice(formMm));
         FPainter.setPen(Qt::black);
         for (size_t i = 0; i < FJob.Fields.size(); ++i)
             PaintValue(FJob.Fields[i], formMm, values.value(qsizetype(i)));
@@ -136,6 +142,7 @@ private:
     double FAdvanceMmPerPoint = 1;
     double FHeightMmPerPoint = 1;
     QImage FPicture;
+    std::optional<TPlainForm> FPlainForm;
 };
 
 } // namespace
@@ -146,7 +153,7 @@ void SetupPrinter(QPrinter& printer) {
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer, const TPrintOptions& options) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -155,9 +162,19 @@ QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    TSheetPainter sheets(job, painter, printer.resolution() / 25.4);
-    if (IsPreview(painter))
+    const double dotsPerMm = printer.resolution() / 25.4;
+    TSheetPainter sheets(job, painter, dotsPerMm);
+    if (options.Form == TFormMode::fmPlain)
+        sheets.DrawForm();
+    else if (IsPreview(painter))
         sheets.ShowPicture(paperforms::PaperFormPicture(OrderKind(job)));
+
+    if (options.Calibration != TCalibration::caNone) {
+        PaintCalibrationPage(job, painter, dotsPerMm);
+        if (options.Calibration == TCalibration::caAlone)
+            return QString();
+        printer.newPage();
+    }
 
     int sheet = 0;
     for (const TPlacement& place : PlaceForms(int(job.Orders.size()), job.Copies, job.PerSheet)) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "libs/tovrak/TovrakJob.h"
+#include "libs/tovrak/TovrakSettings.h"
 
 class QPrinter;
 
@@ -13,9 +14,11 @@ namespace tovrak {
 // Prepares a printer for the job: A4 portrait, coordinates from the paper's corner, no margins.
 void SetupPrinter(QPrinter& printer);
 
-// Paints every sheet of the job. The form's picture is drawn faintly behind the orders only when
-// the printer is painting the print preview, never on paper or into a PDF file. Returns an empty
-// string, or the message when painting could not start (a PDF file that cannot be written).
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer);
+// Paints every sheet of the job, the calibration page first when the options ask for it (or only
+// it). Onto pre-printed forms, the form's picture is drawn faintly behind the orders only when the
+// printer is painting the print preview, never on paper or into a PDF file; on plain paper the
+// whole form is drawn as vectors behind each order's values. Returns an empty string, or the
+// message when painting could not start (a PDF file that cannot be written).
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer, const TPrintOptions& options);
 
 } // namespace tovrak
