@@ -2,7 +2,6 @@
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +16,7 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
 #include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
@@ -25,13 +25,11 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
-TMain* Main = nullptr;
-
 TMain::TMain(QWidget* parent) : TForm(parent) {
     setWindowIcon(ProgramIcon());
-    Main = this;
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
+    SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
     resize(781, 627);
     CreateDataSets();
     CreateControls();
@@ -77,10 +75,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     OnClose = [this](TCloseAction& action) { FormClose(action); };
 }
 
-TMain::~TMain() {
-    if (Main == this)
-        Main = nullptr;
-}
+TMain::~TMain() = default;
 
 void TMain::Guarded(const std::function<void()>& handler) {
     CallGuarded([&] {
@@ -167,29 +162,13 @@ void TMain::FormShow() {
             [this] { Guarded([this] { CheckBoxDoClick(); }); });
     for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
         picker->OnChange = [this](QObject*) { Guarded([this] { DateTimePickerChange(); }); };
-    KelEditPol->installEventFilter(this);
-    connect(KelEditPol, &QComboBox::activated, this, [this](int) {
-        Guarded([this] {
-            if (qryPol.Active() && qryPol.Locate(QStringLiteral("F4"), KelEditPol->currentText()))
-                KelEditPolChoise(qryPol);
-        });
-    });
-    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    KelEditPol->SetEnabled(CheckBoxPol->isChecked());
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
     RefreshPlNarData(true, 0);
     RefreshKrPrevData(true, 0);
     RefreshDirDebData(true, 0);
-}
-
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == KelEditPol && event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        WORD key = WORD(VirtualKeyCode(*keyEvent));
-        Guarded([&] { KelEditPolEditKeyDown(key, ShiftStateOf(keyEvent->modifiers())); });
-    }
-    return TForm::eventFilter(watched, event);
 }
 
 void TMain::PrepareDatabase() {

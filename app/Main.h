@@ -9,16 +9,15 @@
 
 #include "app/BankDetails.h"
 #include "app/OrderTables.h"
+#include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/base/Keys.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -27,6 +26,8 @@ class TDBNavigator;
 class TDateTimePicker;
 class TFindFirstNextAdv;
 class TFlatBtn;
+class TKelEdit;
+class TKelLinkLabel;
 class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
@@ -53,11 +54,11 @@ public:
     TDBNavigator* DBNavigator = nullptr;
     TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
-    QLabel* KelLinkLabel1 = nullptr;
+    TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
     QCheckBox* CheckBoxPol = nullptr;
-    QComboBox* KelEditPol = nullptr;
+    TKelEdit* KelEditPol = nullptr;
     QCheckBox* CheckBoxOt = nullptr;
     TDateTimePicker* DateTimePicker1 = nullptr;
     QCheckBox* CheckBoxDo = nullptr;
@@ -76,13 +77,15 @@ public:
     TUStatusBarSec* UStatusBarSec1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
-              *N6 = nullptr, *N7 = nullptr;
+              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
     QString PrintLibraryName = QStringLiteral("libTovrak.so");
     static constexpr const char* PrintEntryPoint = "PrintStandartTovrak";
     static constexpr const char* JobFileName = "ZOREL.txt";
+    // The maker's web address, the caption of the link label.
+    static constexpr const char* WebAddress = "zorel.example.bg";
 
     // Handlers.
     void FormShow();
@@ -105,6 +108,9 @@ public:
     void N2Click();
     void N3Click();
     void N7Click();
+    // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
+    // manager takes that key.
+    void N8Click();
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
@@ -141,9 +147,6 @@ public:
     // Writes the print job file for the active page (in the current working folder).
     void WriteJobFile();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreateDataSets();
     void CreateControls();
@@ -172,5 +175,3 @@ private:
     bool FShown = false;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };
-
-extern TMain* Main;

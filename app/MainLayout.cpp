@@ -3,6 +3,8 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/lookup/KelLinkLabel.h"
 #include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
@@ -11,7 +13,6 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,12 +66,16 @@ QWidget* TMain::CreateTopBar() {
     FlatBtn2->OnClick = [this](QObject* sender) { Guarded([&] { FlatBtn2Click(sender); }); };
     row->addWidget(FlatBtn2);
 
-    KelLinkLabel1 = new QLabel(bar);
+    KelLinkLabel1 = new TKelLinkLabel(bar);
     KelLinkLabel1->setObjectName(QStringLiteral("KelLinkLabel1"));
-    KelLinkLabel1->setText(
-        QStringLiteral("<a href=\"https://zorel.example.bg\">zorel.example.bg</a>"));
-    KelLinkLabel1->setOpenExternalLinks(true);
-    KelLinkLabel1->setAccessibleName(QStringLiteral("zorel.example.bg"));
+    KelLinkLabel1->SetCaption(QString::fromLatin1(WebAddress));
+    QFont linkFont(QStringLiteral("MS Sans Serif"));
+    linkFont.setPixelSize(16);
+    linkFont.setBold(true);
+    KelLinkLabel1->setFont(linkFont);
+    KelLinkLabel1->SetFontColor(Qt::blue);
+    KelLinkLabel1->SetLinkColor(Qt::blue);
+    KelLinkLabel1->setFixedSize(168, 20);
     row->addWidget(KelLinkLabel1);
     row->addStretch(1);
 
@@ -94,12 +99,21 @@ QWidget* TMain::CreateFilterBar() {
     filter->setVerticalSpacing(1);
     CheckBoxPol = new QCheckBox(QStringLiteral("Получател"), GroupBoxFilter);
     CheckBoxPol->setObjectName(QStringLiteral("CheckBoxPol"));
-    // The lookup edit's place until it is built: a drop-down list of the recipients.
-    KelEditPol = new QComboBox(GroupBoxFilter);
+    KelEditPol = new TKelEdit(GroupBoxFilter);
     KelEditPol->setObjectName(QStringLiteral("KelEditPol"));
-    KelEditPol->setEditable(true);
-    KelEditPol->setToolTip(QStringLiteral("Избор на тип отпуск"));
-    KelEditPol->setAccessibleName(QStringLiteral("Получател"));
+    KelEditPol->SetComboVisible(true);
+    KelEditPol->SetComboHint(QStringLiteral("Избор на получател"));
+    KelEditPol->SetComboShowHint(true);
+    KelEditPol->SetChoiseNew(true);
+    KelEditPol->SetShowGridOnKeyDown(true);
+    KelEditPol->SetAccessibleName(QStringLiteral("Получател"));
+    KelEditPol->SetDataSource(&dsPol);
+    KelEditPol->OnChoise = [this](QObject*, TDataSet& dataSet) {
+        Guarded([&] { KelEditPolChoise(dataSet); });
+    };
+    KelEditPol->OnEditKeyDown = [this](QObject*, WORD& key, TShiftState shift) {
+        Guarded([&] { KelEditPolEditKeyDown(key, shift); });
+    };
     CheckBoxOt = new QCheckBox(QStringLiteral("От дата"), GroupBoxFilter);
     CheckBoxOt->setObjectName(QStringLiteral("CheckBoxOt"));
     DateTimePicker1 = new TDateTimePicker(GroupBoxFilter);
@@ -110,8 +124,8 @@ QWidget* TMain::CreateFilterBar() {
     DateTimePicker2 = new TDateTimePicker(GroupBoxFilter);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker2->SetLabel(QStringLiteral("До дата"));
-    for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
-        picker->SetDate(QDate(2005, 1, 11));
+    // Both pickers start at today's date (TDateTimePicker's own start) until the operator's
+    // stored dates are restored.
     filter->addWidget(CheckBoxPol, 0, 0);
     filter->addWidget(KelEditPol, 0, 1, 1, 3);
     filter->addWidget(CheckBoxOt, 1, 0);
@@ -204,6 +218,7 @@ void TMain::CreatePopupMenu() {
     N5 = N1->Add(QStringLiteral("N5"), QStringLiteral("инициализирана бланка"));
     N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
+    N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -213,4 +228,5 @@ void TMain::CreatePopupMenu() {
     N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
     N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
+    N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
 }

@@ -15,6 +15,7 @@
 #include "libs/tovrak/TovrakPreviewBar.h"
 #include "libs/tovrak/TovrakPrint.h"
 #include "libs/tovrak/TovrakSettings.h"
+#include "platform/base/QtTranslation.h"
 
 namespace tovrak {
 
@@ -22,8 +23,9 @@ namespace {
 
 const char* const BoxTitle = "Печат";
 
-// Makes a QApplication for the call when the host has no application object, and destroys it
-// when the call ends. offscreen: nothing is to be shown (PDF output), so no display is needed.
+// Makes a QApplication for the call when the host has no application object, with Qt's
+// Bulgarian texts, and destroys it when the call ends. offscreen: nothing is to be shown (PDF
+// output), so no display is needed.
 class TApplicationGuard {
 public:
     explicit TApplicationGuard(bool offscreen) {
@@ -36,6 +38,7 @@ public:
         static int argc = 0;
         argc = offscreen ? 3 : 1;
         FApp = std::make_unique<QApplication>(argc, argv);
+        InstallQtTranslation();
     }
 
 private:

@@ -15,6 +15,10 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TForm::~TForm() {
     if (FLoop)
         FLoop->quit();
+    // The widget destructor deletes the child components after FComponents is gone: their
+    // destruction must not reach the list any more.
+    for (QObject* component : FComponents)
+        disconnect(component, &QObject::destroyed, this, nullptr);
 }
 
 void TForm::SetCaption(const QString& caption) {

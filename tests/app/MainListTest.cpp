@@ -1,29 +1,25 @@
 // The lists of the main window: the filter bar over all three, sorting one page, the popup menu.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/lookup/KelLinkLabel.h"
+#include "components/lookup/UCompCN.h"
 #include "components/search/FindFirstNextAdv.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/SpeedButton.h"
 #include "tests/app/MainFixture.h"
 
 namespace {
 
-QStringList Column(TQuery& list, const char* field) {
-    QStringList values;
-    const TBookmark back = list.GetBookmark();
-    for (list.First(); !list.Eof(); list.Next())
-        values << list.FieldByName(field)->AsString();
-    if (!back.IsNull())
-        list.GotoBookmark(back);
-    return values;
-}
+using zorel::test::ColumnValues;
 
 const QString Tricky = QStringLiteral("O'Брайън \"Ко\" 100% ; --");
 
@@ -56,14 +52,15 @@ TEST_F(MainListTest, NoBoxTickedListsEveryRow) {
 }
 
 TEST_F(MainListTest, RecipientWithPunctuationFiltersAllListsExactly) {
-    Window->KelEditPol->setCurrentText(Tricky);
+    Window->KelEditPol->SetText(Tricky);
     Tick(Window->CheckBoxPol);
     ASSERT_TRUE(Window->CheckBoxPol->isChecked());
-    EXPECT_TRUE(Window->KelEditPol->isEnabled());
+    EXPECT_TRUE(Window->KelEditPol->Enabled());
     EXPECT_FALSE(Window->qryPlNarData.SQL.value(1).contains("O'"));
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{Tricky});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{Tricky});
     EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 0);
-    EXPECT_EQ(Column(Window->qryDirDebData, "F4"), QStringList{Tricky}); // the payer of a debit
+    EXPECT_EQ(ColumnValues(Window->qryDirDebData, "F4"),
+              QStringList{Tricky}); // the payer of a debit
 }
 
 TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
@@ -85,12 +82,12 @@ TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
         EXPECT_EQ(Window->qryKrPrevData.RecordCount(), c.KrPrev) << c.Reason;
         EXPECT_EQ(Window->qryDirDebData.RecordCount(), c.DirDeb) << c.Reason;
     }
-    Window->KelEditPol->setCurrentText("Алфа");
+    Window->KelEditPol->SetText("Алфа");
     Tick(Window->CheckBoxPol);
     Window->DateTimePicker1->SetDate(QDate(2024, 1, 1));
     Window->DateTimePicker2->SetDate(QDate(2024, 12, 31));
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
-    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
     EXPECT_EQ(Window->qryPlNarData.SQL.value(1),
               "where (IFNULL(F4, '') = :Pol) and (F3 >= :Ot) and (F3 <= :Do)");
 }
@@ -100,6 +97,7 @@ TEST_F(MainListTest, SameBoxClickedTwiceReturnsEachListToItsOwnRow) {
     Window->qryKrPrevData.Last();
     const int plNar = TMain::CurrentID(Window->qryPlNarData);
     const int krPrev = TMain::CurrentID(Window->qryKrPrevData);
+    Window->DateTimePicker1->SetDate(QDate(2005, 1, 11));
     Tick(Window->CheckBoxOt); // 11.01.2005 onwards: every row stays
     EXPECT_EQ(TMain::CurrentID(Window->qryPlNarData), plNar);
     Tick(Window->CheckBoxOt);
@@ -110,7 +108,7 @@ TEST_F(MainListTest, SameBoxClickedTwiceReturnsEachListToItsOwnRow) {
 
 TEST_F(MainListTest, CurrentRowDroppedByTheFilterLeavesTheListOnItsFirstRow) {
     Window->qryPlNarData.Last(); // Бета
-    Window->KelEditPol->setCurrentText("Алфа");
+    Window->KelEditPol->SetText("Алфа");
     Tick(Window->CheckBoxPol);
     EXPECT_EQ(Window->qryPlNarData.RecNo(), 1);
     EXPECT_EQ(Window->qryPlNarData.FieldByName("f4")->AsString(), "Алфа");
@@ -132,7 +130,8 @@ TEST_F(MainListTest, TitleSortsOnePageAscendingDescendingAscending) {
         previous = date;
         EXPECT_EQ(Window->qryKrPrevData.SQL.value(2), expected[click]) << click;
         EXPECT_EQ(int(dest), click == 1 ? 2 : 1);
-        EXPECT_EQ(Column(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click]) << click;
+        EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click])
+            << click;
     }
     EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
     EXPECT_EQ(Window->qryDirDebData.SQL.value(2), QString());
@@ -152,7 +151,7 @@ TEST_F(MainListTest, PopupMenuEnablesRowCommandsOnlyOverAFilledList) {
         EXPECT_TRUE(Window->N4->Enabled());
         EXPECT_TRUE(Window->N7->Enabled());
     }
-    Window->KelEditPol->setCurrentText("нищо такова");
+    Window->KelEditPol->SetText("нищо такова");
     Tick(Window->CheckBoxPol);
     Window->PopupMenu1Popup(nullptr);
     EXPECT_FALSE(Window->N2->Enabled());
@@ -160,6 +159,39 @@ TEST_F(MainListTest, PopupMenuEnablesRowCommandsOnlyOverAFilledList) {
     EXPECT_FALSE(Window->N5->Enabled());
     EXPECT_TRUE(Window->N4->Enabled());
     EXPECT_TRUE(Window->N7->Enabled());
+}
+
+TEST_F(MainListTest, PopupMenuClearsTheMarkingOfTheActivePageOnly) {
+    const auto markFirst = [](TQuery& list, TKelDBGrid* grid) {
+        list.First();
+        grid->SelectedRows().SetCurrentRowSelected(true);
+    };
+    markFirst(Window->qryPlNarData, Window->KelDBGrid1);
+    markFirst(Window->qryKrPrevData, Window->KelDBGrid2);
+    Window->PageControl1->setCurrentIndex(1);
+    TMenuItem* item = Window->PopupMenu1->FindItem("N8");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Caption(), QString("Изчистване на маркировката"));
+    Window->PopupMenu1Popup(nullptr);
+    EXPECT_TRUE(item->Enabled());
+    item->Click();
+    EXPECT_EQ(Window->KelDBGrid2->SelectedRows().Count(), 0);
+    EXPECT_EQ(Window->KelDBGrid1->SelectedRows().Count(), 1) << "another page keeps its marks";
+
+    Window->KelDBGrid2->MarkBlockStart();
+    Window->KelDBGrid2->MarkBlockEnd();
+    ASSERT_TRUE(Window->KelDBGrid2->BlockActive());
+    item->Click();
+    EXPECT_FALSE(Window->KelDBGrid2->BlockActive()) << "the block goes too";
+}
+
+TEST_F(MainListTest, APageFilledWhileHiddenShowsItsIndicatorColumn) {
+    for (int page : {1, 2}) {
+        Window->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        TKelDBGrid* grid = Window->Page(page).Grid;
+        EXPECT_EQ(grid->columnViewportPosition(0), 0) << "page " << page;
+    }
 }
 
 TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
@@ -199,12 +231,12 @@ TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
 }
 
 TEST_F(MainListTest, DeleteInTheRecipientBoxEmptiesItAndRefreshes) {
-    Window->KelEditPol->setCurrentText("Алфа");
+    Window->KelEditPol->SetText("Алфа");
     Tick(Window->CheckBoxPol);
     ASSERT_EQ(Window->qryPlNarData.RecordCount(), 1);
-    Window->KelEditPol->setFocus();
-    QTest::keyClick(Window->KelEditPol, Qt::Key_Delete);
-    EXPECT_EQ(Window->KelEditPol->currentText(), QString());
+    Window->KelEditPol->SetFocus();
+    QTest::keyClick(Window->KelEditPol->EditBox(), Qt::Key_Delete);
+    EXPECT_EQ(Window->KelEditPol->Text(), QString());
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 0); // no budget order without a recipient
     EXPECT_EQ(Window->qryPlNarData.ParamByName("Pol").Value.toString(), QString());
 }
@@ -228,4 +260,55 @@ TEST_F(MainListTest, TitleClicksOnTheGridSortItsListThroughOnSort) {
     }
     EXPECT_EQ(grid->SortDest(), sdAscending);
     EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
+}
+
+TEST_F(MainListTest, RecipientChosenFromTheDropDownFiltersTheLists) {
+    Window->activateWindow();
+    (void)QTest::qWaitForWindowActive(Window.get());
+    Tick(Window->CheckBoxPol); // the empty recipient: no order has none
+    ASSERT_EQ(Window->qryPlNarData.RecordCount(), 0);
+    Window->KelEditPol->SetFocus();
+    auto typeAsOperator = [](const QString& text) {
+        for (QChar c : text) {
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* target = popup ? popup->focusWidget() : QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            zorel::test::TypeText(target, QString(c));
+        }
+    };
+    typeAsOperator("бе");
+    TCompCN* list = Window->KelEditPol->DropDown();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->DBGrid1->accessibleName(), "Списък за избор");
+    EXPECT_EQ(Column(Window->qryPol, "F4"), QStringList{"Бета"});
+    QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->KelEditPol->DropDown(), nullptr);
+    EXPECT_EQ(Window->KelEditPol->Text(), "Бета");
+    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Бета"});
+    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Бета"});
+    EXPECT_EQ(Window->qryDirDebData.RecordCount(), 0);
+    EXPECT_FALSE(Window->qryPol.Filtered());
+    EXPECT_EQ(Window->qryPol.RecordCount(), 3) << "the recipient list is whole again";
+}
+
+TEST_F(MainListTest, ChoiceWithTheRecipientBoxUntickedLeavesTheListsAlone) {
+    EXPECT_FALSE(Window->KelEditPol->Enabled());
+    AddOrder(TOrderKind::PlNarData, {{"f4", "Гама"}}); // seen only when the list reopens
+    ASSERT_TRUE(Window->qryPol.Locate("F4", "Алфа"));
+    Window->KelEditPolChoise(Window->qryPol);
+    EXPECT_EQ(Window->KelEditPol->Text(), "Алфа");
+    EXPECT_EQ(Window->qryPlNarData.RecordCount(), 3) << "not reopened";
+    Tick(Window->CheckBoxPol);
+    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+}
+
+TEST_F(MainListTest, RecipientBoxAndLinkLabelAsTheOperatorFindsThem) {
+    EXPECT_EQ(Window->KelEditPol->EditBox()->accessibleName(), "Получател");
+    EXPECT_TRUE(Window->KelEditPol->ComboVisible());
+    EXPECT_FALSE(Window->KelEditPol->EllipsisVisible());
+    EXPECT_EQ(Window->KelEditPol->ComboButton()->toolTip(), "Избор на получател");
+    EXPECT_EQ(Window->KelLinkLabel1->Caption(), TMain::WebAddress);
+    EXPECT_EQ(Window->KelLinkLabel1->Target(), TMain::WebAddress);
+    EXPECT_EQ(Window->KelLinkLabel1->accessibleName(), TMain::WebAddress);
 }
