@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBoxLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -90,13 +92,19 @@ void AddCalibrationChoice(QToolBar* bar, QPrintPreviewDialog& dialog, TPrintOpti
 
 void AddPrintChoices(QPrintPreviewDialog& dialog, TPrintOptions& options,
                      const std::function<void(const QString&)>& report) {
-    QToolBar* bar = dialog.findChild<QToolBar*>();
-    if (!bar)
-        return;
-    bar->addSeparator();
+    // A row of its own under the preview's toolbar, so that nothing hides behind its overflow.
+    auto* bar = new QToolBar("Начин на печат", &dialog);
+    bar->setObjectName("TovrakChoices");
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     AddFormChoice(bar, dialog, options, report);
     bar->addSeparator();
     AddCalibrationChoice(bar, dialog, options);
+    if (auto* window = dialog.findChild<QMainWindow*>()) {
+        window->addToolBarBreak();
+        window->addToolBar(bar);
+    } else if (auto* layout = qobject_cast<QBoxLayout*>(dialog.layout())) {
+        layout->insertWidget(0, bar);
+    }
 }
 
 } // namespace tovrak

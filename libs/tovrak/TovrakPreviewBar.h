@@ -1,5 +1,5 @@
 #pragma once
-// The print preview's own choices, added to its toolbar:
+// The print preview's own choices, in a toolbar row under the preview's toolbar:
 // - the way of printing, "Върху бланка" or "Върху бял лист" (one of the two is checked); a change
 //   is remembered in the library's settings file (TovrakSettings.h);
 // - "Калибриране", a menu: no calibration page, the calibration page before the orders, or the

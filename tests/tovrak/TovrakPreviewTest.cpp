@@ -168,7 +168,8 @@ bool InspectAndChoose(QWidget* modal, TPreviewState& state) {
         return true;
     state.Plain = plain->isChecked();
     state.Preprinted = preprinted->isChecked();
-    state.Calibrate = dialog->findChild<QToolBar*>()->actions().contains(calibrate);
+    for (QToolBar* bar : dialog->findChildren<QToolBar*>())
+        state.Calibrate |= bar->actions().contains(calibrate) && bar->isVisible();
     preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     QApplication::processEvents();
     const int before = StrongBluePixels(preview->grab().toImage());
@@ -204,7 +205,7 @@ TEST(TovrakPreviewTest, ToolbarChoosesPlainPaperAndCalibrationAndRemembersTheWay
     PrintWhileInspecting(job, [&](QWidget* modal) { return InspectAndChoose(modal, first); });
     EXPECT_TRUE(first.Preprinted) << "onto pre-printed forms until chosen otherwise";
     EXPECT_FALSE(first.Plain);
-    EXPECT_TRUE(first.Calibrate) << "\"Калибриране\" on the toolbar";
+    EXPECT_TRUE(first.Calibrate) << "\"Калибриране\" on a toolbar";
     EXPECT_GT(first.StrongBlue, 500) << "the form drawn at full strength on plain paper";
     EXPECT_EQ(first.Pages, (std::vector<int>{2, 3, 1, 2})) << "two copies, one per sheet";
     QFile file(ini);
