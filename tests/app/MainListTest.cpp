@@ -280,13 +280,13 @@ TEST_F(MainListTest, RecipientChosenFromTheDropDownFiltersTheLists) {
     TCompCN* list = Window->KelEditPol->DropDown();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->DBGrid1->accessibleName(), "Списък за избор");
-    EXPECT_EQ(Column(Window->qryPol, "F4"), QStringList{"Бета"});
+    EXPECT_EQ(ColumnValues(Window->qryPol, "F4"), QStringList{"Бета"});
     QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Window->KelEditPol->DropDown(), nullptr);
     EXPECT_EQ(Window->KelEditPol->Text(), "Бета");
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Бета"});
-    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Бета"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Бета"});
+    EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4"), QStringList{"Бета"});
     EXPECT_EQ(Window->qryDirDebData.RecordCount(), 0);
     EXPECT_FALSE(Window->qryPol.Filtered());
     EXPECT_EQ(Window->qryPol.RecordCount(), 3) << "the recipient list is whole again";
@@ -300,7 +300,7 @@ TEST_F(MainListTest, ChoiceWithTheRecipientBoxUntickedLeavesTheListsAlone) {
     EXPECT_EQ(Window->KelEditPol->Text(), "Алфа");
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 3) << "not reopened";
     Tick(Window->CheckBoxPol);
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
 }
 
 TEST_F(MainListTest, RecipientBoxAndLinkLabelAsTheOperatorFindsThem) {
