@@ -57,6 +57,7 @@ public:
     }
 
     void ShowPicture(const QImage& picture) { FPicture = picture; }
+    // Plain paper: the whole form, drawn behind each order's values.
     void DrawForm() { FPlainForm.emplace(FForm.Kind); }
 
     // One form of an order at its place on the current sheet.
