@@ -152,7 +152,6 @@ void TMain::CreateDataSets() {
 // ---- start-up and closing ----------------------------------------------------------------
 
 void TMain::FormShow() {
-    PrepareDatabase();
     // The form-state store restores the operator's settings here once it is built.
     connect(CheckBoxPol, &QCheckBox::clicked, this,
             [this] { Guarded([this] { CheckBoxPolClick(); }); });
@@ -166,9 +165,19 @@ void TMain::FormShow() {
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
-    RefreshPlNarData(true, 0);
-    RefreshKrPrevData(true, 0);
-    RefreshDirDebData(true, 0);
+    // A database that cannot be prepared is reported once; the window stays for closing it.
+    if (!CallGuarded([this] {
+            PrepareDatabase();
+            return true;
+        }))
+        return;
+    OpenLists(true);
+}
+
+void TMain::OpenLists(bool force) {
+    // Each list on its own: one that fails is reported and the others still open.
+    for (TPage& page : FPages)
+        Guarded([&] { Refresh(page, force, CurrentID(*page.List)); });
 }
 
 void TMain::PrepareDatabase() {

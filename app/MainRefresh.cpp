@@ -80,9 +80,7 @@ void TMain::ReloadRecipients() {
 }
 
 void TMain::RefreshAll() {
-    RefreshPlNarData(false, CurrentID(qryPlNarData));
-    RefreshKrPrevData(false, CurrentID(qryKrPrevData));
-    RefreshDirDebData(false, CurrentID(qryDirDebData));
+    OpenLists(false);
 }
 
 void TMain::CheckBoxPolClick() {

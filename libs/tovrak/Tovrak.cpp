@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakLayout.h"
@@ -22,6 +23,7 @@ namespace tovrak {
 namespace {
 
 const char* const BoxTitle = "Печат";
+const char* const OutOfMemory = "Няма достатъчно памет за печата. Нищо не е отпечатано.";
 
 // Makes a QApplication for the call when the host has no application object, with Qt's
 // Bulgarian texts, and destroys it when the call ends. offscreen: nothing is to be shown (PDF
@@ -80,13 +82,19 @@ void ShowPreview(const TTovrakJob& job, TPrintOptions options, const QString& fi
     dialog.resize(900, 1000);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&job, &options](QPrinter* target) {
-                         const QString error = PaintTovrakJob(job, *target, options);
-                         if (!error.isEmpty())
-                             Report(error, false);
+                         try {
+                             const QString error = PaintTovrakJob(job, *target, options);
+                             if (!error.isEmpty())
+                                 Report(error, false);
+                         } catch (const std::bad_alloc&) {
+                             Report(QString::fromUtf8(OutOfMemory), false);
+                         }
                      });
     AddPrintChoices(dialog, options, [](const QString& message) { Report(message, false); });
     dialog.exec();
 }
+
+void PrintJob(const QString& fileName, bool toPdf);
 
 void Print(const QString& fileName) {
     const QString pdfFile = qEnvironmentVariable("TOVRAK_PDF");
@@ -97,6 +105,19 @@ void Print(const QString& fileName) {
         return;
     }
 
+    try {
+        PrintJob(fileName, toPdf);
+    } catch (const std::bad_alloc&) {
+        Report(QString::fromUtf8(OutOfMemory), toPdf);
+    } catch (const std::exception& e) {
+        Report(QString("Печатът е прекъснат от непредвидена грешка (%1).")
+                   .arg(QString::fromLocal8Bit(e.what())),
+               toPdf);
+    }
+}
+
+void PrintJob(const QString& fileName, bool toPdf) {
+    const QString pdfFile = qEnvironmentVariable("TOVRAK_PDF");
     TJobResult read = ReadTovrakJob(fileName);
     if (const QString* error = std::get_if<QString>(&read)) {
         Report(*error, toPdf);
@@ -109,10 +130,11 @@ void Print(const QString& fileName) {
         return;
     }
     const TPrintOptions& options = std::get<TPrintOptions>(chosen);
-    if (const QString error = CheckJobFields(job, fileName); !error.isEmpty()) {
-        Report(error, toPdf);
-        return;
-    }
+    for (const QString& error : {CheckJobFields(job, fileName), CheckJobPrintable(job, fileName)})
+        if (!error.isEmpty()) {
+            Report(error, toPdf);
+            return;
+        }
 
     if (toPdf) {
         if (const QString error = PrintToPdf(job, options, pdfFile); !error.isEmpty())

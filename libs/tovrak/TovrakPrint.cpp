@@ -178,7 +178,9 @@ QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer, const TPrintOpt
     }
 
     int sheet = 0;
-    for (const TPlacement& place : PlaceForms(int(job.Orders.size()), job.Copies, job.PerSheet)) {
+    const qint64 forms = qint64(job.Orders.size()) * job.Copies;
+    for (qint64 index = 0; index < forms; ++index) {
+        const TPlacement place = PlaceForm(index, job.Copies, job.PerSheet);
         if (place.Sheet != sheet) {
             printer.newPage();
             sheet = place.Sheet;

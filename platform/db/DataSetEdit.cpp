@@ -242,6 +242,8 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
     if (field->ReadOnly() || field->DataType() == TFieldType::ftAutoInc)
         DatabaseError(QStringLiteral("полето %1 е само за четене.").arg(field->FieldName()));
     const QVariant coerced = field->Coerce(value);
+    if (field->OnValidate)
+        field->OnValidate(*field, coerced);
     const std::size_t column = std::size_t(field->FieldNo());
     FBuffer[column] = coerced;
     FChanged[column] = true;

@@ -134,7 +134,7 @@ void TDatabase::StartTransaction() {
     sqlite3* db = TConnection::Handle(*this);
     const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw EDatabaseError(SqliteErrorMessage(db, QString::fromUtf8(sqlite3_errmsg(db))));
     ++FTransactionDepth;
 }
 
@@ -144,7 +144,7 @@ void TDatabase::Commit() {
     --FTransactionDepth;
     const QByteArray sql = "RELEASE zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+        throw EDatabaseError(SqliteErrorMessage(FDb, QString::fromUtf8(sqlite3_errmsg(FDb))));
 }
 
 void TDatabase::Rollback() {
