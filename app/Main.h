@@ -158,6 +158,7 @@ private:
     void CreatePopupMenu();
     void PrepareDatabase();
     void UpgradePlNarData();
+    void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
     void RefreshAll();
     // Reopens the three lists, each on its own row; a list that fails is reported on its own.
@@ -172,11 +173,18 @@ private:
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
+    // Opens the lists of the pages other than the active one, then the recipient list.
+    void OpenOtherLists(int activeIndex);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
 
     TPage FPages[3];
+    // The file's change stamp when the recipient list was last built.
+    std::optional<TDatabase::TChangeStamp> FRecipientsStamp;
+    bool FDeferRecipients = false; // while lists open one after another
+    static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };

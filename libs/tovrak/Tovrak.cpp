@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -80,16 +82,29 @@ void ShowPreview(const TTovrakJob& job, TPrintOptions options, const QString& fi
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QString("Печат на нарежданията от %1").arg(fileName));
     dialog.resize(900, 1000);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job, &options](QPrinter* target) {
-                         try {
-                             const QString error = PaintTovrakJob(job, *target, options);
-                             if (!error.isEmpty())
-                                 Report(error, false);
-                         } catch (const std::bad_alloc&) {
-                             Report(QString::fromUtf8(OutOfMemory), false);
-                         }
-                     });
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&job, &options, &dialog](QPrinter* target) {
+            try {
+                // Shown when painting takes longer than half a second.
+                QProgressDialog progress(
+                    QString("Печат на %1 нареждания...").arg(job.Orders.size()), "Отказ", 0,
+                    int(job.Orders.size() * std::max(job.Copies, 1)), &dialog);
+                progress.setWindowTitle(QString::fromUtf8(BoxTitle));
+                progress.setWindowModality(Qt::WindowModal);
+                progress.setMinimumDuration(500);
+                const QString error =
+                    PaintTovrakJob(job, *target, options, [&progress](int done, int total) {
+                        progress.setMaximum(total);
+                        progress.setValue(done);
+                        return !progress.wasCanceled();
+                    });
+                if (!error.isEmpty())
+                    Report(error, false);
+            } catch (const std::bad_alloc&) {
+                Report(QString::fromUtf8(OutOfMemory), false);
+            }
+        });
     AddPrintChoices(dialog, options, [](const QString& message) { Report(message, false); });
     dialog.exec();
 }

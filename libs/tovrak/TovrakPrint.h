@@ -3,6 +3,7 @@
 // at the places of TovrakLayout.h. Text is Liberation Mono (metric twin of "Courier New"),
 // sized per box so that a value of its full print width fits the box.
 #include <QString>
+#include <functional>
 
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakSettings.h"
@@ -19,6 +20,9 @@ void SetupPrinter(QPrinter& printer);
 // printer is painting the print preview, never on paper or into a PDF file; on plain paper the
 // whole form is drawn as vectors behind each order's values. Returns an empty string, or the
 // message when painting could not start (a PDF file that cannot be written).
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer, const TPrintOptions& options);
+// `progress`, when given, hears how many forms of how many are painted, now and then; when it
+// answers false, painting stops there (a real printer's job is aborted).
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer, const TPrintOptions& options,
+                       const std::function<bool(int done, int total)>& progress = {});
 
 } // namespace tovrak

@@ -90,6 +90,28 @@ TEST_F(MainFixture, OldBudgetTableIsUpgradedOnceKeepingItsRows) {
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 2);
 }
 
+TEST_F(MainFixture, TheListIndexesAreMadeOnceOnAnOldTable) {
+    MakeOldBudgetTable(DataFolder(), 23);
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        ASSERT_TRUE(Seam.Messages().empty());
+        TQuery q;
+        q.Database = &Window->Database1;
+        q.SQL = QStringList{"select name from sqlite_master where type = 'index' and sql is not "
+                            "null order by name"};
+        q.Open();
+        QStringList names;
+        for (; !q.Eof(); q.Next())
+            names << q.FieldByIndex(0)->AsString();
+        QStringList expected;
+        for (const char* table : {"DirDebData", "KrPrevData", "PlNarData"})
+            for (const char* index : {"_Date", "_Recipient", "_RecipientFilter"})
+                expected << QString(table) + index;
+        EXPECT_EQ(names, expected) << start;
+        Stop();
+    }
+}
+
 TEST_F(MainFixture, TableWithF24IsLeftAloneAndTheOpeningErrorIsShown) {
     MakeOldBudgetTable(DataFolder(), 24);
     Start();
