@@ -1,6 +1,6 @@
 // The layout of the paper-form pictures: every field in a framed box of its own, every caption
 // readable beside the edit boxes, never under one.
-#include "tools/paperform_gen/PaperFormLayout.h"
+#include "libs/paperforms/PaperFormLayout.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The embedded pictures of the paper forms: their sizes, the tinted IBAN rows, the framed box
 // around every field, and the edit boxes on the forms.
+#include "libs/paperforms/PaperFormLayout.h"
 #include "libs/paperforms/PaperForms.h"
-#include "tools/paperform_gen/PaperFormLayout.h"
 
 #include <gtest/gtest.h>
 

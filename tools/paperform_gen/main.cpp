@@ -1,7 +1,7 @@
 // paperform_gen FOLDER: draws the pictures of the three paper forms and writes them into FOLDER
 // as JPEG files named as their resources (PlNarData.jpg, KrPrevData.jpg, DirDebData.jpg).
+#include "libs/paperforms/PaperFormPainter.h"
 #include "platform/base/JpegCodec.h"
-#include "tools/paperform_gen/PaperFormPainter.h"
 
 #include <QDir>
 #include <QGuiApplication>
