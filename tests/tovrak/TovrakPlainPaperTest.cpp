@@ -244,7 +244,7 @@ TEST(TovrakFormChoiceTest, TheAmountInWordsStandsBesideItsCaption) {
                               {{"TOVRAK_FORM", "plain"}});
     const std::vector<TWord> words = test::Words(folder.File("out.pdf"));
     const TSettings s{5, 5, 85, 85};
-    const QRectF box = ToMm(paperforms::PaperForm(TOrderKind::PlNar).WordsBox->Rect(), s)
+    const QRectF box = ToMm(paperforms::PaperForm(TOrderKind::PlNarData).WordsBox->Rect(), s)
                            .adjusted(-0.3, -0.3, 0.3, 0.3);
     EXPECT_TRUE(FoundInside(words, "два лева и 01 стотинка", box));
     EXPECT_TRUE(FoundInside(words, "Словом", ToMm(QRectF(0, 229, 42, 36), s)));
