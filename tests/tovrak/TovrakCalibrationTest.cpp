@@ -156,7 +156,8 @@ TEST_P(TovrakCalibrationTest, CrossesStandWhereTheSettingsPutTheBoxes) {
     const TRenderedPage page(pdf, 1);
     ASSERT_FALSE(page.IsNull());
     // The boxes' corners, from the box table and the mapping (0.25 mm a pixel at 100 %).
-    const paperforms::TPaperForm& form = paperforms::PaperForm(TOrderKind(c.Kind));
+    const paperforms::TPaperForm& form =
+        paperforms::PaperForm(paperforms::PaperFormOfJobCode(c.Kind)->Kind);
     const double sx = 0.25 * c.ScaleX / 100, sy = 0.25 * c.ScaleY / 100;
     std::vector<paperforms::TBox> boxes(form.Boxes.begin(), form.Boxes.end());
     if (form.WordsBox)
@@ -173,7 +174,8 @@ TEST_P(TovrakCalibrationTest, CrossesStandWhereTheSettingsPutTheBoxes) {
     }
     // The outer frame: around all the framed boxes of the picture.
     QRect framePx;
-    for (const auto& cell : paperforms::PaperFormLayout(TOrderKind(c.Kind)).Cells)
+    for (const auto& cell :
+         paperforms::PaperFormLayout(paperforms::PaperFormOfJobCode(c.Kind)->Kind).Cells)
         framePx = framePx.united(cell.Frame);
     const QRectF frame(c.Left + framePx.left() * sx, c.Top + framePx.top() * sy,
                        (framePx.width()) * sx, (framePx.height()) * sy);

@@ -100,8 +100,9 @@ void ExpectValuesInTheirBoxes(const std::vector<TWord>& words, int kind, const T
     const std::vector<std::string> values = Values(kind);
     for (size_t i = 0; i < values.size(); ++i) {
         const QString field = QString::fromStdString(FieldsOf(kind)[i].Name);
-        const QRectF box = ToMm(paperforms::FindBox(TOrderKind(kind), field)->Rect(), s)
-                               .adjusted(-0.3, -0.3, 0.3, 0.3);
+        const QRectF box =
+            ToMm(paperforms::FindBox(paperforms::PaperFormOfJobCode(kind)->Kind, field)->Rect(), s)
+                .adjusted(-0.3, -0.3, 0.3, 0.3);
         int found = 0;
         for (const TWord& w : words)
             if (w.Text == values[i]) {
@@ -143,7 +144,8 @@ TEST_P(TovrakPlainPaperTest, DrawsTheWholeFormWithEveryValueInItsBox) {
 
     // Every text of the form (captions, the title's lines, the header's labels) where the
     // picture has it.
-    const paperforms::TPaperFormLayout layout = paperforms::PaperFormLayout(TOrderKind(c.Kind));
+    const paperforms::TPaperFormLayout layout =
+        paperforms::PaperFormLayout(paperforms::PaperFormOfJobCode(c.Kind)->Kind);
     std::vector<paperforms::TText> texts;
     for (const paperforms::TLayoutCell& cell : layout.Cells)
         texts.insert(texts.end(), cell.Texts.begin(), cell.Texts.end());
