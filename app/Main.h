@@ -9,13 +9,13 @@
 
 #include "app/BankDetails.h"
 #include "app/OrderTables.h"
+#include "platform/base/Keys.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
-#include "platform/base/Keys.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +31,7 @@ class TMenuItem;
 class TPaperFormEdit;
 class TPopupMenu;
 class TSpinEdit;
+class TStoreForm;
 class TUStatusBarSec;
 enum TKelDBSortDest : std::uint8_t;
 
@@ -74,6 +75,9 @@ public:
     TKelDBGrid* KelDBGrid3 = nullptr;
     TUStatusBarSec* UStatusBarSec1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
+    // The operator's settings: geometry, grid columns, filter boxes, page, dates, search bar;
+    // the recipient and the print settings through StoreForm1Save and StoreForm1Load.
+    TStoreForm* StoreForm1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
               *N6 = nullptr, *N7 = nullptr;
 
@@ -104,6 +108,8 @@ public:
     void N2Click();
     void N3Click();
     void N7Click();
+    void StoreForm1Save(QStringList& OtherSettings);
+    void StoreForm1Load(QStringList& OtherSettings);
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
@@ -150,6 +156,7 @@ private:
     QWidget* CreateFilterBar();
     void CreatePages();
     void CreatePopupMenu();
+    void CreateStoreForm();
     void PrepareDatabase();
     void UpgradePlNarData();
     void Refresh(TPage& page, bool force, int locateID);
