@@ -1,7 +1,7 @@
 #include "app/Main.h"
+#include "app/ProgramIcon.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +16,9 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/lookup/KelLinkLabel.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
@@ -27,6 +30,7 @@
 TMain* Main = nullptr;
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    setWindowIcon(ProgramIcon());
     Main = this;
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
@@ -166,29 +170,13 @@ void TMain::FormShow() {
             [this] { Guarded([this] { CheckBoxDoClick(); }); });
     for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
         picker->OnChange = [this](QObject*) { Guarded([this] { DateTimePickerChange(); }); };
-    KelEditPol->installEventFilter(this);
-    connect(KelEditPol, &QComboBox::activated, this, [this](int) {
-        Guarded([this] {
-            if (qryPol.Active() && qryPol.Locate(QStringLiteral("F4"), KelEditPol->currentText()))
-                KelEditPolChoise(qryPol);
-        });
-    });
-    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    KelEditPol->SetEnabled(CheckBoxPol->isChecked());
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
     RefreshPlNarData(true, 0);
     RefreshKrPrevData(true, 0);
     RefreshDirDebData(true, 0);
-}
-
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == KelEditPol && event->type() == QEvent::KeyPress) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        WORD key = WORD(VirtualKeyCode(*keyEvent));
-        Guarded([&] { KelEditPolEditKeyDown(key, ShiftStateOf(keyEvent->modifiers())); });
-    }
-    return TForm::eventFilter(watched, event);
 }
 
 void TMain::PrepareDatabase() {
@@ -225,6 +213,7 @@ void TMain::PageControl1Change() {
     TPage& page = ActivePage();
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
+    FindFirstNextAdv1->SetDbGrid(page.Grid);
 }
 
 void TMain::PopupMenu1Popup(QObject*) {
@@ -273,14 +262,14 @@ const char* const PrintSettingKeys[] = {"Left", "Top", "ScaleX", "ScaleY", "Copi
 }
 
 void TMain::StoreForm1Save(QStringList& OtherSettings) {
-    SetSettingValue(OtherSettings, QStringLiteral("Poluchatel"), KelEditPol->currentText());
+    SetSettingValue(OtherSettings, QStringLiteral("Poluchatel"), KelEditPol->Text());
     const TSpinEdit* spins[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5, SpinEdit6};
     for (int i = 0; i < 6; ++i)
         SetSettingValue(OtherSettings, QString::fromLatin1(PrintSettingKeys[i]), spins[i]->Text());
 }
 
 void TMain::StoreForm1Load(QStringList& OtherSettings) {
-    KelEditPol->setCurrentText(SettingValue(OtherSettings, QStringLiteral("Poluchatel")));
+    KelEditPol->SetText(SettingValue(OtherSettings, QStringLiteral("Poluchatel")));
     TSpinEdit* spins[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5, SpinEdit6};
     for (int i = 0; i < 6; ++i)
         if (const QString value =

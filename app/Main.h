@@ -18,14 +18,16 @@
 #include "platform/ui/Form.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
 class TColumn;
 class TDBNavigator;
 class TDateTimePicker;
+class TFindFirstNextAdv;
 class TFlatBtn;
+class TKelEdit;
+class TKelLinkLabel;
 class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
@@ -51,13 +53,13 @@ public:
 
     // Controls.
     TDBNavigator* DBNavigator = nullptr;
-    QWidget* FindFirstNextAdv1 = nullptr;
+    TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
-    QLabel* KelLinkLabel1 = nullptr;
+    TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
     QCheckBox* CheckBoxPol = nullptr;
-    QComboBox* KelEditPol = nullptr;
+    TKelEdit* KelEditPol = nullptr;
     QCheckBox* CheckBoxOt = nullptr;
     TDateTimePicker* DateTimePicker1 = nullptr;
     QCheckBox* CheckBoxDo = nullptr;
@@ -86,6 +88,8 @@ public:
     QString PrintLibraryName = QStringLiteral("libTovrak.so");
     static constexpr const char* PrintEntryPoint = "PrintStandartTovrak";
     static constexpr const char* JobFileName = "ZOREL.txt";
+    // The maker's web address, the caption of the link label.
+    static constexpr const char* WebAddress = "zorel.example.bg";
 
     // Handlers.
     void FormShow();
@@ -145,9 +149,6 @@ public:
     void RefreshDirDebData(bool Force, int LocateID);
     // Writes the print job file for the active page (in the current working folder).
     void WriteJobFile();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateDataSets();

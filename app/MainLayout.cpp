@@ -3,6 +3,9 @@
 #include "components/controls/FlatBtn.h"
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/lookup/KelLinkLabel.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -10,7 +13,6 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,14 +55,10 @@ QWidget* TMain::CreateTopBar() {
                            QStringLiteral("Следващ запис"), QStringLiteral("Последен запис")});
     row->addWidget(DBNavigator);
 
-    // The search bar's place until it is built: a search box of its size.
-    auto* search = new QLineEdit(bar);
-    search->setObjectName(QStringLiteral("FindFirstNextAdv1"));
-    search->setAccessibleName(QStringLiteral("Търсене"));
-    search->setPlaceholderText(QStringLiteral("Търсене"));
-    search->setFixedWidth(180);
-    FindFirstNextAdv1 = search;
-    row->addWidget(search);
+    FindFirstNextAdv1 = new TFindFirstNextAdv(bar);
+    FindFirstNextAdv1->setObjectName(QStringLiteral("FindFirstNextAdv1"));
+    FindFirstNextAdv1->setFixedSize(250, 24);
+    row->addWidget(FindFirstNextAdv1);
 
     FlatBtn2 = new TFlatBtn(bar);
     FlatBtn2->setObjectName(QStringLiteral("FlatBtn2"));
@@ -68,12 +66,16 @@ QWidget* TMain::CreateTopBar() {
     FlatBtn2->OnClick = [this](QObject* sender) { Guarded([&] { FlatBtn2Click(sender); }); };
     row->addWidget(FlatBtn2);
 
-    KelLinkLabel1 = new QLabel(bar);
+    KelLinkLabel1 = new TKelLinkLabel(bar);
     KelLinkLabel1->setObjectName(QStringLiteral("KelLinkLabel1"));
-    KelLinkLabel1->setText(
-        QStringLiteral("<a href=\"https://zorel.example.bg\">zorel.example.bg</a>"));
-    KelLinkLabel1->setOpenExternalLinks(true);
-    KelLinkLabel1->setAccessibleName(QStringLiteral("zorel.example.bg"));
+    KelLinkLabel1->SetCaption(QString::fromLatin1(WebAddress));
+    QFont linkFont(QStringLiteral("MS Sans Serif"));
+    linkFont.setPixelSize(16);
+    linkFont.setBold(true);
+    KelLinkLabel1->setFont(linkFont);
+    KelLinkLabel1->SetFontColor(Qt::blue);
+    KelLinkLabel1->SetLinkColor(Qt::blue);
+    KelLinkLabel1->setFixedSize(168, 20);
     row->addWidget(KelLinkLabel1);
     row->addStretch(1);
 
@@ -97,12 +99,21 @@ QWidget* TMain::CreateFilterBar() {
     filter->setVerticalSpacing(1);
     CheckBoxPol = new QCheckBox(QStringLiteral("Получател"), GroupBoxFilter);
     CheckBoxPol->setObjectName(QStringLiteral("CheckBoxPol"));
-    // The lookup edit's place until it is built: a drop-down list of the recipients.
-    KelEditPol = new QComboBox(GroupBoxFilter);
+    KelEditPol = new TKelEdit(GroupBoxFilter);
     KelEditPol->setObjectName(QStringLiteral("KelEditPol"));
-    KelEditPol->setEditable(true);
-    KelEditPol->setToolTip(QStringLiteral("Избор на тип отпуск"));
-    KelEditPol->setAccessibleName(QStringLiteral("Получател"));
+    KelEditPol->SetComboVisible(true);
+    KelEditPol->SetComboHint(QStringLiteral("Избор на тип отпуск"));
+    KelEditPol->SetComboShowHint(true);
+    KelEditPol->SetChoiseNew(true);
+    KelEditPol->SetShowGridOnKeyDown(true);
+    KelEditPol->SetAccessibleName(QStringLiteral("Получател"));
+    KelEditPol->SetDataSource(&dsPol);
+    KelEditPol->OnChoise = [this](QObject*, TDataSet& dataSet) {
+        Guarded([&] { KelEditPolChoise(dataSet); });
+    };
+    KelEditPol->OnEditKeyDown = [this](QObject*, WORD& key, TShiftState shift) {
+        Guarded([&] { KelEditPolEditKeyDown(key, shift); });
+    };
     CheckBoxOt = new QCheckBox(QStringLiteral("От дата"), GroupBoxFilter);
     CheckBoxOt->setObjectName(QStringLiteral("CheckBoxOt"));
     DateTimePicker1 = new TDateTimePicker(GroupBoxFilter);

@@ -1,10 +1,10 @@
 // The lists of the main window: where line from the filter bar, sort line, reopening and the
 // return to the row that was current.
 #include <QCheckBox>
-#include <QComboBox>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
 #include "platform/ui/DatePicker.h"
 
 namespace {
@@ -56,7 +56,7 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
     TQuery& list = *page.List;
     // 1. The where line from the filter state.
     const TWhere where =
-        BuildWhere(CheckBoxPol->isChecked(), KelEditPol->currentText(), CheckBoxOt->isChecked(),
+        BuildWhere(CheckBoxPol->isChecked(), KelEditPol->Text(), CheckBoxOt->isChecked(),
                    DateTimePicker1->Date(), CheckBoxDo->isChecked(), DateTimePicker2->Date());
     // 2. Nothing to do when the list is open with the same lines and values.
     if (!force && list.Active() && list.SQL.value(1) == where.Line &&
@@ -77,14 +77,6 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
 void TMain::ReloadRecipients() {
     qryPol.Close();
     qryPol.Open();
-    const QString text = KelEditPol->currentText();
-    const QSignalBlocker blocker(KelEditPol);
-    KelEditPol->clear();
-    for (qryPol.First(); !qryPol.Eof(); qryPol.Next())
-        if (!qryPol.FieldByName(QStringLiteral("F4"))->IsNull())
-            KelEditPol->addItem(qryPol.FieldByName(QStringLiteral("F4"))->AsString());
-    KelEditPol->setCurrentText(text);
-    qryPol.First();
 }
 
 void TMain::RefreshAll() {
@@ -94,7 +86,7 @@ void TMain::RefreshAll() {
 }
 
 void TMain::CheckBoxPolClick() {
-    KelEditPol->setEnabled(CheckBoxPol->isChecked());
+    KelEditPol->SetEnabled(CheckBoxPol->isChecked());
     RefreshAll();
 }
 
@@ -113,13 +105,13 @@ void TMain::DateTimePickerChange() {
 }
 
 void TMain::KelEditPolChoise(TDataSet& dataSet) {
-    KelEditPol->setCurrentText(dataSet.FieldByName(QStringLiteral("F4"))->AsString());
+    KelEditPol->SetText(dataSet.FieldByName(QStringLiteral("F4"))->AsString());
     RefreshAll();
 }
 
 void TMain::KelEditPolEditKeyDown(WORD& key, TShiftState) {
     if (key == 46) {
-        KelEditPol->setCurrentText(QString());
+        KelEditPol->SetText(QString());
         RefreshAll();
     }
 }

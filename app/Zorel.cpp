@@ -1,12 +1,56 @@
 // ZOREL: preparing and printing Bulgarian bank payment orders.
+#include <QDir>
+#include <cstdio>
+
+#include "app/CommandLine.h"
+#include "app/DemoData.h"
 #include "app/Main.h"
+#include "platform/db/Database.h"
+#include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 
-int main(int argc, char** argv)
-{
+namespace {
+
+// The demo orders go into the order tables before the window opens them.
+void LoadDemo() {
+    const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
+    QDir().mkpath(dataFolder);
+    TDatabase database;
+    database.SetPath(dataFolder);
+    const int count = LoadDemoOrders(&database);
+    if (count > 0)
+        std::fprintf(stdout, "%s\n",
+                     QStringLiteral("Заредени са %1 примерни нареждания.")
+                         .arg(count)
+                         .toLocal8Bit()
+                         .constData());
+    else
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("Примерните нареждания не са заредени: таблиците вече "
+                                    "съдържат нареждания.")
+                         .toLocal8Bit()
+                         .constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    if (const int code = RunCommandLine(commandLine); code >= 0)
+        return code;
+
     TApplication application(argc, argv);
     InstallBulgarianLocale();
     InstallFontSubstitutions();
+    if (commandLine.Demo)
+        CallGuarded([] {
+            LoadDemo();
+            return true;
+        });
     TMain mainWindow;
     mainWindow.show();
     return application.exec();

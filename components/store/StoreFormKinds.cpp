@@ -13,6 +13,7 @@
 #include <QTimeEdit>
 #include <optional>
 
+#include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
 #include "components/store/StoreText.h"
 #include "platform/db/DataSet.h"
@@ -317,6 +318,10 @@ TKindTexts CollectKinds(const TForm& form) {
             texts[soDateTime] += name + ':' + DateTimeValue(*picker) + ";\r";
         if (auto* combo = qobject_cast<QComboBox*>(component))
             texts[soComboBox] += name + ':' + Number(combo->currentIndex()) + ";\r";
+        if (auto* bar = qobject_cast<TFindFirstNextAdv*>(component))
+            texts[soFindFirstNextAdv] +=
+                name + ':' + (bar->CaseSensitive() ? '1' : '0') + ' ' + Number(bar->KindFind()) +
+                ' ' + Number(bar->StringKindFind()) + ' ' + bar->SearchText() + ";\r";
         if (auto* dialog = qobject_cast<QFileDialog*>(component))
             texts[soDialogs] += name + ':' + dialog->directory().absolutePath() + ";\r";
     }
@@ -415,8 +420,30 @@ void RestoreComboBox(TForm& form, const QString& text) {
 }
 
 void RestoreFindFirstNextAdv(TForm& form, const QString& text) {
-    (void)form;
-    (void)text;
+    TStoreText rest(text);
+    while (!rest.IsEmpty() && rest.Contains('\r')) {
+        TStoreText line(rest.UpTo('\r'));
+        const QString name = line.UpTo(':');
+        QObject* component = Component(form, name);
+        if (!component)
+            continue;
+        auto* bar = qobject_cast<TFindFirstNextAdv*>(component);
+        if (!bar)
+            throw EStoreRestore("FindFirstNextAdv: " + name.toStdString() + " is not a search bar");
+        int values[3];
+        for (int& value : values) {
+            const std::optional<int> number = Integer(line.UpTo(' '));
+            if (!number)
+                throw EStoreRestore("FindFirstNextAdv: an option that is not a number for " +
+                                    name.toStdString());
+            value = *number;
+        }
+        bar->SetCaseSensitive(values[0] == 1);
+        bar->SetKindFind(values[1] == 1 ? kfAll : values[1] == 2 ? kfField : kfInCol);
+        bar->SetStringKindFind(values[2] >= 1 && values[2] <= 3 ? TStringKindFind(values[2])
+                                                                : skfContain);
+        bar->SetSearchText(line.Before(';'));
+    }
 }
 
 void RestoreDialogs(TForm& form, const QString& text) {

@@ -15,6 +15,9 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TForm::~TForm() {
     if (FLoop)
         FLoop->quit();
+    // Child components die after this list: they must not reach it then.
+    for (QObject* component : FComponents)
+        disconnect(component, &QObject::destroyed, this, nullptr);
 }
 
 void TForm::SetCaption(const QString& caption) {

@@ -1,15 +1,20 @@
 // The lists of the main window: the filter bar over all three, sorting one page, the popup menu.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/lookup/KelLinkLabel.h"
+#include "components/lookup/UCompCN.h"
+#include "components/search/FindFirstNextAdv.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/SpeedButton.h"
 #include "tests/app/MainFixture.h"
 
 namespace {
@@ -55,10 +60,10 @@ TEST_F(MainListTest, NoBoxTickedListsEveryRow) {
 }
 
 TEST_F(MainListTest, RecipientWithPunctuationFiltersAllListsExactly) {
-    Window->KelEditPol->setCurrentText(Tricky);
+    Window->KelEditPol->SetText(Tricky);
     Tick(Window->CheckBoxPol);
     ASSERT_TRUE(Window->CheckBoxPol->isChecked());
-    EXPECT_TRUE(Window->KelEditPol->isEnabled());
+    EXPECT_TRUE(Window->KelEditPol->Enabled());
     EXPECT_FALSE(Window->qryPlNarData.SQL.value(1).contains("O'"));
     EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{Tricky});
     EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 0);
@@ -84,7 +89,7 @@ TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
         EXPECT_EQ(Window->qryKrPrevData.RecordCount(), c.KrPrev) << c.Reason;
         EXPECT_EQ(Window->qryDirDebData.RecordCount(), c.DirDeb) << c.Reason;
     }
-    Window->KelEditPol->setCurrentText("Алфа");
+    Window->KelEditPol->SetText("Алфа");
     Tick(Window->CheckBoxPol);
     Window->DateTimePicker1->SetDate(QDate(2024, 1, 1));
     Window->DateTimePicker2->SetDate(QDate(2024, 12, 31));
@@ -109,7 +114,7 @@ TEST_F(MainListTest, SameBoxClickedTwiceReturnsEachListToItsOwnRow) {
 
 TEST_F(MainListTest, CurrentRowDroppedByTheFilterLeavesTheListOnItsFirstRow) {
     Window->qryPlNarData.Last(); // Бета
-    Window->KelEditPol->setCurrentText("Алфа");
+    Window->KelEditPol->SetText("Алфа");
     Tick(Window->CheckBoxPol);
     EXPECT_EQ(Window->qryPlNarData.RecNo(), 1);
     EXPECT_EQ(Window->qryPlNarData.FieldByName("f4")->AsString(), "Алфа");
@@ -151,7 +156,7 @@ TEST_F(MainListTest, PopupMenuEnablesRowCommandsOnlyOverAFilledList) {
         EXPECT_TRUE(Window->N4->Enabled());
         EXPECT_TRUE(Window->N7->Enabled());
     }
-    Window->KelEditPol->setCurrentText("нищо такова");
+    Window->KelEditPol->SetText("нищо такова");
     Tick(Window->CheckBoxPol);
     Window->PopupMenu1Popup(nullptr);
     EXPECT_FALSE(Window->N2->Enabled());
@@ -170,6 +175,21 @@ TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
     EXPECT_EQ(Window->qryKrPrevData.SQL, sql);
 }
 
+TEST_F(MainListTest, SearchBarFollowsTheActivePagesGrid) {
+    TFindFirstNextAdv* bar = Window->FindFirstNextAdv1;
+    EXPECT_EQ(bar->DbGrid(), Window->KelDBGrid1);
+    Window->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(bar->DbGrid(), Window->KelDBGrid2);
+    Window->KelDBGrid2->SetSelectedField(Window->qryKrPrevData.FieldByName("F4"));
+    Window->qryKrPrevData.First();
+    bar->SearchEdit()->setFocus();
+    zorel::test::TypeText(bar->SearchEdit(), QStringLiteral("алфа"));
+    QTest::mouseClick(bar->Button(fdFirst), Qt::LeftButton);
+    EXPECT_EQ(Window->qryKrPrevData.FieldByName("F4")->AsString(), QString("Алфа"));
+    EXPECT_EQ(Window->qryPlNarData.RecNo(), 1) << "the other pages' lists stay";
+    EXPECT_TRUE(Seam.Messages().empty());
+}
+
 TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
     Window->Database1.Execute("ALTER TABLE DirDebData RENAME COLUMN F17 TO X17");
     Tick(Window->CheckBoxOt);
@@ -183,12 +203,12 @@ TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
 }
 
 TEST_F(MainListTest, DeleteInTheRecipientBoxEmptiesItAndRefreshes) {
-    Window->KelEditPol->setCurrentText("Алфа");
+    Window->KelEditPol->SetText("Алфа");
     Tick(Window->CheckBoxPol);
     ASSERT_EQ(Window->qryPlNarData.RecordCount(), 1);
-    Window->KelEditPol->setFocus();
-    QTest::keyClick(Window->KelEditPol, Qt::Key_Delete);
-    EXPECT_EQ(Window->KelEditPol->currentText(), QString());
+    Window->KelEditPol->SetFocus();
+    QTest::keyClick(Window->KelEditPol->EditBox(), Qt::Key_Delete);
+    EXPECT_EQ(Window->KelEditPol->Text(), QString());
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 0); // no budget order without a recipient
     EXPECT_EQ(Window->qryPlNarData.ParamByName("Pol").Value.toString(), QString());
 }
@@ -212,4 +232,55 @@ TEST_F(MainListTest, TitleClicksOnTheGridSortItsListThroughOnSort) {
     }
     EXPECT_EQ(grid->SortDest(), sdAscending);
     EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
+}
+
+TEST_F(MainListTest, RecipientChosenFromTheDropDownFiltersTheLists) {
+    Window->activateWindow();
+    (void)QTest::qWaitForWindowActive(Window.get());
+    Tick(Window->CheckBoxPol); // the empty recipient: no order has none
+    ASSERT_EQ(Window->qryPlNarData.RecordCount(), 0);
+    Window->KelEditPol->SetFocus();
+    auto typeAsOperator = [](const QString& text) {
+        for (QChar c : text) {
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* target = popup ? popup->focusWidget() : QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            zorel::test::TypeText(target, QString(c));
+        }
+    };
+    typeAsOperator("бе");
+    TCompCN* list = Window->KelEditPol->DropDown();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->DBGrid1->accessibleName(), "Списък за избор");
+    EXPECT_EQ(Column(Window->qryPol, "F4"), QStringList{"Бета"});
+    QTest::keyClick(list->DBGrid1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->KelEditPol->DropDown(), nullptr);
+    EXPECT_EQ(Window->KelEditPol->Text(), "Бета");
+    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Бета"});
+    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Бета"});
+    EXPECT_EQ(Window->qryDirDebData.RecordCount(), 0);
+    EXPECT_FALSE(Window->qryPol.Filtered());
+    EXPECT_EQ(Window->qryPol.RecordCount(), 3) << "the recipient list is whole again";
+}
+
+TEST_F(MainListTest, ChoiceWithTheRecipientBoxUntickedLeavesTheListsAlone) {
+    EXPECT_FALSE(Window->KelEditPol->Enabled());
+    AddOrder(TOrderKind::PlNarData, {{"f4", "Гама"}}); // seen only when the list reopens
+    ASSERT_TRUE(Window->qryPol.Locate("F4", "Алфа"));
+    Window->KelEditPolChoise(Window->qryPol);
+    EXPECT_EQ(Window->KelEditPol->Text(), "Алфа");
+    EXPECT_EQ(Window->qryPlNarData.RecordCount(), 3) << "not reopened";
+    Tick(Window->CheckBoxPol);
+    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+}
+
+TEST_F(MainListTest, RecipientBoxAndLinkLabelAsTheOperatorFindsThem) {
+    EXPECT_EQ(Window->KelEditPol->EditBox()->accessibleName(), "Получател");
+    EXPECT_TRUE(Window->KelEditPol->ComboVisible());
+    EXPECT_FALSE(Window->KelEditPol->EllipsisVisible());
+    EXPECT_EQ(Window->KelEditPol->ComboButton()->toolTip(), "Избор на тип отпуск");
+    EXPECT_EQ(Window->KelLinkLabel1->Caption(), TMain::WebAddress);
+    EXPECT_EQ(Window->KelLinkLabel1->Target(), TMain::WebAddress);
+    EXPECT_EQ(Window->KelLinkLabel1->accessibleName(), TMain::WebAddress);
 }

@@ -62,6 +62,45 @@ TEST(ApplicationFolder, ZorelHomeReplacesItWithOneTrailingSeparator) {
     }
 }
 
+TEST(ApplicationFolder, ChoiceByHomeWritabilityAndInstallation) {
+    struct TCase {
+        TFolderFacts Facts;
+        QString Expected;
+        const char* Reason;
+    } cases[] = {
+        {{"", "/opt/build", true, false, "", "/home/ana"},
+         "/opt/build/",
+         "a writable build folder is used as it is"},
+        {{"", "/opt/build", false, false, "", "/home/ana"},
+         "/home/ana/.local/share/zorel/",
+         "a read-only executable folder: the user's data folder"},
+        {{"", "/usr/bin", true, true, "", "/root"},
+         "/root/.local/share/zorel/",
+         "an installed program, even when its folder is writable (root)"},
+        {{"", "/usr/bin", false, true, "/data/ana/", "/home/ana"},
+         "/data/ana/zorel/",
+         "XDG_DATA_HOME is followed"},
+        {{"/srv/z", "/usr/bin", false, true, "/data/ana", "/home/ana"},
+         "/srv/z/",
+         "ZOREL_HOME wins over everything"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ChooseApplicationFolder(c.Facts), c.Expected) << c.Reason;
+}
+
+TEST(ApplicationFolder, FactsOfThisProcessComeFromTheEnvironment) {
+    // A test program in the build folder is not an installed one.
+    QTemporaryDir dir;
+    const QByteArray data = QFile::encodeName(dir.path() + "/share");
+    TEnvGuard unsetHome("ZOREL_HOME", nullptr);
+    TEnvGuard xdg("XDG_DATA_HOME", &data);
+    TFolderFacts facts = CurrentFolderFacts();
+    EXPECT_FALSE(facts.Installed);
+    EXPECT_EQ(facts.XdgDataHome, dir.path() + "/share");
+    facts.Installed = true;
+    EXPECT_EQ(ChooseApplicationFolder(facts), dir.path() + "/share/zorel/");
+}
+
 TEST(ConfigFolder, FollowsXdgConfigHomeAndIsCreated) {
     QTemporaryDir dir;
     const QByteArray base = (dir.path() + "/cfg").toUtf8();

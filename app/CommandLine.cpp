@@ -1,0 +1,109 @@
+#include "app/CommandLine.h"
+
+#include <QDir>
+#include <cstdio>
+
+#include "platform/db/Database.h"
+#include "platform/os/AppFolder.h"
+
+#ifndef ZOREL_VERSION
+#define ZOREL_VERSION "0"
+#endif
+
+namespace {
+
+// Qt's options that take a value and those that do not.
+const QStringList QtValueOptions = {
+    "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",   "-qmljsdebugger",
+    "-style",           "-stylesheet",         "-display",       "-geometry", "-title",
+    "-qwindowgeometry", "-qwindowtitle",       "-qwindowicon",   "-session",  "-name"};
+const QStringList QtFlagOptions = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(const QStringList& arguments) {
+    TCommandLine result;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == "-h" || arg == "--help") {
+            result.Action = TCommandLine::Help;
+        } else if (arg == "-v" || arg == "--version") {
+            if (result.Action == TCommandLine::Run)
+                result.Action = TCommandLine::Version;
+        } else if (arg == "--paths") {
+            if (result.Action == TCommandLine::Run)
+                result.Action = TCommandLine::Paths;
+        } else if (arg == "--demo") {
+            result.Demo = true;
+        } else if (QtValueOptions.contains(arg)) {
+            ++i; // its value belongs to it
+        } else if (QtFlagOptions.contains(arg)) {
+            // Qt's own
+        } else {
+            result.Action = TCommandLine::Error;
+            result.ErrorText = arg.startsWith('-')
+                                   ? QStringLiteral("непозната опция: %1").arg(arg)
+                                   : QStringLiteral("неочакван аргумент: %1").arg(arg);
+            return result;
+        }
+    }
+    return result;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Употреба: zorel [опции]\n"
+        "ЗОРЕЛ: подготовка и печат на платежни нареждания.\n"
+        "\n"
+        "Опции:\n"
+        "  -h, --help     показва тази помощ и излиза\n"
+        "  -v, --version  показва версията и излиза\n"
+        "      --paths    показва папките, които програмата ползва, и излиза\n"
+        "      --demo     зарежда примерни нареждания в празните таблици и стартира\n"
+        "\n"
+        "Папката на програмата е ZOREL_HOME, ако е зададена; иначе папката на изпълнимия\n"
+        "файл, ако в нея може да се пише и програмата не е инсталирана; иначе\n"
+        "$XDG_DATA_HOME/zorel (~/.local/share/zorel).\n");
+}
+
+QString VersionText() {
+    return QStringLiteral("zorel %1\n").arg(QStringLiteral(ZOREL_VERSION));
+}
+
+QString PathsText() {
+    const QString app = ChooseApplicationFolder(CurrentFolderFacts());
+    const QString file = QString::fromLatin1(TDatabase::FileName);
+    return QStringLiteral("Папка на програмата: %1\n"
+                          "Нареждания: %1data/%3\n"
+                          "Временни файлове: %1temp\n"
+                          "Състояние на формите: %1%3\n"
+                          "Справки: %1Krestal\n"
+                          "Настройки: %2\n")
+        .arg(app, ConfigFolder(), file);
+}
+
+int RunCommandLine(const TCommandLine& commandLine) {
+    switch (commandLine.Action) {
+    case TCommandLine::Run:
+        return -1;
+    case TCommandLine::Help:
+        Print(stdout, HelpText());
+        return 0;
+    case TCommandLine::Version:
+        Print(stdout, VersionText());
+        return 0;
+    case TCommandLine::Paths:
+        Print(stdout, PathsText());
+        return 0;
+    case TCommandLine::Error:
+        Print(stderr,
+              QStringLiteral("zorel: %1\nОпитайте „zorel --help“.\n").arg(commandLine.ErrorText));
+        return 2;
+    }
+    return -1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's command line: --help, --version, --paths and --demo.
+#include <QString>
+#include <QStringList>
+
+struct TCommandLine {
+    enum TAction { Run, Help, Version, Paths, Error };
+    TAction Action = Run;
+    bool Demo = false; // load the demo orders into empty tables before the window shows
+    QString ErrorText; // for Error: what was wrong
+};
+
+// Reads the arguments after the program's name. Qt's own options (-platform, -style, ...) are left
+// to the application object and are not errors.
+TCommandLine ParseCommandLine(const QStringList& arguments);
+
+QString HelpText();
+QString VersionText();
+// The folders the program uses, one per line: "<what>: <folder>".
+QString PathsText();
+
+// Runs the command line's non-window actions: prints to stdout (stderr for errors) and returns
+// the exit code; -1 when the window should start.
+int RunCommandLine(const TCommandLine& commandLine);
