@@ -8,9 +8,11 @@
 #include <QLocale>
 #include <QPalette>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <algorithm>
 #include <optional>
 
 #include "components/search/FindFirstNextAdv.h"
@@ -74,17 +76,21 @@ QString DateTimeValue(const QDateTimeEdit& picker) {
 
 // ---- restoring --------------------------------------------------------------------------
 
-// A control's width or height; a pane of a splitter takes it along the splitter's orientation.
+// A control's width or height. A pane of a splitter takes it along the splitter's orientation,
+// as a drag of the splitter's handle gives it: its neighbour gains or loses the difference.
 void SetControlSize(QWidget& control, std::optional<int> width, std::optional<int> height) {
     auto* splitter = qobject_cast<QSplitter*>(control.parentWidget());
     if (splitter) {
         const std::optional<int> size = splitter->orientation() == Qt::Horizontal ? width : height;
         const int index = splitter->indexOf(&control);
-        if (size && index >= 0) {
-            QList<int> sizes = splitter->sizes();
-            sizes[index] = std::max(0, *size);
-            splitter->setSizes(sizes);
-        }
+        QList<int> sizes = splitter->sizes();
+        if (!size || index < 0 || sizes.size() < 2)
+            return;
+        const int neighbour = index + 1 < sizes.size() ? index + 1 : index - 1;
+        const int total = sizes[index] + sizes[neighbour];
+        sizes[index] = std::clamp(*size, 0, total);
+        sizes[neighbour] = total - sizes[index];
+        splitter->setSizes(sizes);
         return;
     }
     if (width)
@@ -174,10 +180,11 @@ template <class TApply> void RestoreNameValueLines(TForm& form, const QString& t
     }
 }
 
+// The locale's long time format without its time zone, which a time of day does not hold.
 QString TimeFormat() {
     QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt\\b\\s*$"));
+    return format.remove(zone).trimmed();
 }
 
 // Reads one number of 1 to maxDigits digits (exactly digits when exact).
