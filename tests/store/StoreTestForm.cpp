@@ -11,6 +11,7 @@
 
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
+#include "components/store/StoreFormKinds.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/RadioGroup.h"
@@ -77,6 +78,18 @@ TStoreTestForm::TStoreTestForm() {
 
 TStoreTestForm::~TStoreTestForm() {
     Grid1->SetDataSource(nullptr);
+}
+
+int RestoreAllKinds(TStoreTestForm& form, const QString& text, bool addAllVisibleFields) {
+    int abandoned = 0;
+    for (int kind = soSplitters; kind <= soDialogs; ++kind) {
+        try {
+            RestoreKind(form, kind, text, addAllVisibleFields);
+        } catch (const EStoreRestore&) {
+            ++abandoned;
+        }
+    }
+    return abandoned;
 }
 
 } // namespace zorel::test

@@ -60,4 +60,7 @@ private:
     QString FClassName = QStringLiteral("TStoreTest");
 };
 
+// Applies a text as every one of the ten kinds in turn; returns how many restores were abandoned.
+int RestoreAllKinds(TStoreTestForm& form, const QString& text, bool addAllVisibleFields = false);
+
 } // namespace zorel::test
