@@ -1,6 +1,7 @@
 #include "components/store/StoreForm.h"
 
 #include <QFileInfo>
+#include <QRect>
 #include <cstdio>
 #include <exception>
 
@@ -220,14 +221,22 @@ void TStoreForm::LoadFormFromIni(int Operator) {
     const QString key = FormKey();
     if (form.Position() == poScreenCenter)
         form.SetPosition(poDesigned);
-    if (const int width = ini.ReadInteger(section, key + QStringLiteral("Width"), 0))
-        form.SetWidth(width);
-    if (const int height = ini.ReadInteger(section, key + QStringLiteral("Height"), 0))
-        form.SetHeight(height);
-    if (const int left = ini.ReadInteger(section, key + QStringLiteral("Left"), 0))
-        form.SetLeft(left);
-    if (const int top = ini.ReadInteger(section, key + QStringLiteral("Top"), 0))
-        form.SetTop(top);
+    // The window's place is its client area's, read and set as one rectangle: a position that
+    // includes the frame would be taken as the client's while the window is being shown, before
+    // the window manager has framed it, and the window would creep by its title bar each start.
+    QRect bounds = form.geometry();
+    bool changed = false;
+    const std::pair<const char*, void (QRect::*)(int)> sides[] = {{"Width", &QRect::setWidth},
+                                                                  {"Height", &QRect::setHeight},
+                                                                  {"Left", &QRect::moveLeft},
+                                                                  {"Top", &QRect::moveTop}};
+    for (const auto& [suffix, apply] : sides)
+        if (const int value = ini.ReadInteger(section, key + QString::fromLatin1(suffix), 0)) {
+            (bounds.*apply)(value);
+            changed = true;
+        }
+    if (changed)
+        form.setGeometry(bounds);
     if (ini.ReadInteger(section, key + QStringLiteral("State"), 0) == 1)
         form.SetWindowState(wsMaximized);
     else if (form.WindowState() != wsNormal)
@@ -246,8 +255,8 @@ void TStoreForm::SaveFormToIni(int Operator) {
     ini.WriteInteger(section, key + QStringLiteral("State"), 0);
     ini.WriteInteger(section, key + QStringLiteral("Width"), form.Width());
     ini.WriteInteger(section, key + QStringLiteral("Height"), form.Height());
-    ini.WriteInteger(section, key + QStringLiteral("Left"), form.Left());
-    ini.WriteInteger(section, key + QStringLiteral("Top"), form.Top());
+    ini.WriteInteger(section, key + QStringLiteral("Left"), form.geometry().x());
+    ini.WriteInteger(section, key + QStringLiteral("Top"), form.geometry().y());
     ini.DeleteKey(section, key);
 }
 

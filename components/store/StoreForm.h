@@ -96,6 +96,9 @@ public:
     int AddFormRow(int Operator);
     std::optional<QString> ReadKind(int IDFormPos, const QString& kind);
     void WriteKind(int IDFormPos, const QString& kind, const QString& text);
+    // The geometry: Width and Height of the client area, Left and Top of its top-left corner
+    // (not of the frame, so that a window restored while it is shown stays where it was left),
+    // State 1 for maximised. A stored 0 counts as absent.
     void SaveFormToIni(int Operator);
     void LoadFormFromIni(int Operator);
     void ImportLegacyTable();

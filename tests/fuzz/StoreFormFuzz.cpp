@@ -5,22 +5,22 @@
 #include <QLocale>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "tests/store/StoreTestForm.h"
 
 namespace {
-std::unique_ptr<QApplication> Application;
-std::unique_ptr<zorel::test::TStoreTestForm> Form;
+// Made once and never freed: libFuzzer ends the process with exit(), after Qt's own globals.
+QApplication* Application = nullptr;
+zorel::test::TStoreTestForm* Form = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int appArgc = 1;
     static char* appArgv[] = {(*argv)[0], nullptr};
-    Application = std::make_unique<QApplication>(appArgc, appArgv);
+    Application = new QApplication(appArgc, appArgv);
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    Form = std::make_unique<zorel::test::TStoreTestForm>();
+    Form = new zorel::test::TStoreTestForm;
     return 0;
 }
 
