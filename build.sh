@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds ZOREL on Debian 12, installing missing packages first.
 #   ./build.sh run    build and start the program
-#   ./build.sh test   build and run every test
+#   ./build.sh test   check the formatting, build with warnings as errors and run every test,
+#                     then run every test again in an AddressSanitizer + UBSan build (build-asan/)
 #   ./build.sh package  build the Debian package build/zorel_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-dejavu-core poppler-utils sqlite3 dpkg-dev
-          desktop-file-utils)
+          fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
+          desktop-file-utils qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,21 +24,52 @@ fi
 
 # Worktrees of one repository share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+jobs="$(nproc)"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+# The C++ files of the repository (tracked by git when it is a checkout) as .clang-format has them.
+check_format() {
+    local files
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    else
+        mapfile -t files < <(find app bench components libs platform tests tools \
+                                  -name '*.cpp' -o -name '*.h')
+    fi
+    if ! clang-format --dry-run --Werror "${files[@]}"; then
+        echo "Formatting differs from .clang-format: run clang-format -i on the files above." >&2
+        exit 1
+    fi
+}
+
+build() { # folder, cmake options...
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" -G Ninja -DZOREL_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() { # folder
+    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
+}
 
 case "${1:-run}" in
 run)
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     exec build/zorel
     ;;
 package)
-    cd build
-    cpack -G DEB
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd build && cpack -G DEB)
     ;;
 test)
-    cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 300
+    check_format
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_tests build
+    echo "== the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer"
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DZOREL_SANITIZE=ON -DZOREL_BENCHMARKS=OFF
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+        LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" run_tests build-asan
     ;;
 *)
     echo "usage: $0 run|test|package" >&2

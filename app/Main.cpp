@@ -27,13 +27,11 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
-TMain* Main = nullptr;
-
 TMain::TMain(QWidget* parent) : TForm(parent) {
     setWindowIcon(ProgramIcon());
-    Main = this;
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
+    SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
     resize(781, 627);
     CreateDataSets();
     CreateControls();
@@ -80,10 +78,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     OnClose = [this](TCloseAction& action) { FormClose(action); };
 }
 
-TMain::~TMain() {
-    if (Main == this)
-        Main = nullptr;
-}
+TMain::~TMain() = default;
 
 void TMain::Guarded(const std::function<void()>& handler) {
     CallGuarded([&] {

@@ -81,7 +81,7 @@ public:
     // the recipient and the print settings through StoreForm1Save and StoreForm1Load.
     TStoreForm* StoreForm1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
-              *N6 = nullptr, *N7 = nullptr;
+              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -114,6 +114,9 @@ public:
     void N7Click();
     void StoreForm1Save(QStringList& OtherSettings);
     void StoreForm1Load(QStringList& OtherSettings);
+    // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
+    // manager takes that key.
+    void N8Click();
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
@@ -179,5 +182,3 @@ private:
     bool FShown = false;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };
-
-extern TMain* Main;

@@ -1,27 +1,13 @@
-// The commands of the lists' popup menu: new, initialised, edit and delete order.
+// The commands of the lists' popup menu: new, initialised, edit and delete order, clear the
+// marking.
 #include "app/IbanCheck.h"
 #include "app/Main.h"
 #include "app/PanelEdit.h"
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
+#include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
-
-namespace {
-
-// Closes an edit table on every path; an unposted row is discarded with it.
-class TCloseGuard {
-public:
-    explicit TCloseGuard(TDataSet& dataSet) : FDataSet(dataSet) {}
-    ~TCloseGuard() {
-        FDataSet.Cancel();
-        FDataSet.Close();
-    }
-
-private:
-    TDataSet& FDataSet;
-};
-
-} // namespace
+#include "platform/ui/Guards.h"
 
 std::unique_ptr<TPaperFormEdit> TMain::CreateEditForm(const TPage& page) {
     switch (page.Kind) {
@@ -87,6 +73,10 @@ void TMain::N3Click() {
         page.List->FindPrior();
     page.EditTable->Delete();
     Refresh(page, true, CurrentID(*page.List));
+}
+
+void TMain::N8Click() {
+    ActivePage().Grid->ClearMarksAndBlock();
 }
 
 bool TMain::FindCurrentOrder(TPage& page) {

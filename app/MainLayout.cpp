@@ -102,7 +102,7 @@ QWidget* TMain::CreateFilterBar() {
     KelEditPol = new TKelEdit(GroupBoxFilter);
     KelEditPol->setObjectName(QStringLiteral("KelEditPol"));
     KelEditPol->SetComboVisible(true);
-    KelEditPol->SetComboHint(QStringLiteral("Избор на тип отпуск"));
+    KelEditPol->SetComboHint(QStringLiteral("Избор на получател"));
     KelEditPol->SetComboShowHint(true);
     KelEditPol->SetChoiseNew(true);
     KelEditPol->SetShowGridOnKeyDown(true);
@@ -124,8 +124,8 @@ QWidget* TMain::CreateFilterBar() {
     DateTimePicker2 = new TDateTimePicker(GroupBoxFilter);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker2->SetLabel(QStringLiteral("До дата"));
-    for (TDateTimePicker* picker : {DateTimePicker1, DateTimePicker2})
-        picker->SetDate(QDate(2005, 1, 11));
+    // Both pickers start at today's date (TDateTimePicker's own start) until the operator's
+    // stored dates are restored.
     filter->addWidget(CheckBoxPol, 0, 0);
     filter->addWidget(KelEditPol, 0, 1, 1, 3);
     filter->addWidget(CheckBoxOt, 1, 0);
@@ -218,6 +218,7 @@ void TMain::CreatePopupMenu() {
     N5 = N1->Add(QStringLiteral("N5"), QStringLiteral("инициализирана бланка"));
     N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
+    N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -227,4 +228,5 @@ void TMain::CreatePopupMenu() {
     N2->OnClick = [this](QObject*) { Guarded([this] { N2Click(); }); };
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
     N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
+    N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
 }

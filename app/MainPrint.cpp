@@ -4,27 +4,13 @@
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "platform/base/Error.h"
 #include "platform/db/Formats.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/ui/Guards.h"
 #include "platform/ui/SpinEdit.h"
 
 namespace {
-
-// Puts the list back on its row on every path.
-class TBookmarkGuard {
-public:
-    explicit TBookmarkGuard(TDataSet& dataSet)
-        : FDataSet(dataSet), FBookmark(dataSet.GetBookmark()) {}
-    ~TBookmarkGuard() {
-        if (FDataSet.BookmarkValid(FBookmark))
-            FDataSet.GotoBookmark(FBookmark);
-    }
-
-private:
-    TDataSet& FDataSet;
-    TBookmark FBookmark;
-};
 
 QString ValueText(const TField& field) {
     if (field.DataType() == TFieldType::ftDate && !field.IsNull())
@@ -96,10 +82,9 @@ void TMain::WriteJobFile() {
     QFile file(QString::fromLatin1(JobFileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(
+        throw EError(
             QStringLiteral("Файлът за печат %1 не може да бъде записан в %2: %3")
-                .arg(QString::fromLatin1(JobFileName), QDir::currentPath(), file.errorString())
-                .toStdString());
+                .arg(QString::fromLatin1(JobFileName), QDir::currentPath(), file.errorString()));
 }
 
 void TMain::WriteJobLine(QStringList& lines, const TQuery& list) const {

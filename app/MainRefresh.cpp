@@ -110,7 +110,7 @@ void TMain::KelEditPolChoise(TDataSet& dataSet) {
 }
 
 void TMain::KelEditPolEditKeyDown(WORD& key, TShiftState) {
-    if (key == 46) {
+    if (key == VK_DELETE) {
         KelEditPol->SetText(QString());
         RefreshAll();
     }

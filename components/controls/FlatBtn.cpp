@@ -1,5 +1,8 @@
 #include "components/controls/FlatBtn.h"
 
+#include "platform/base/Abort.h"
+#include "platform/db/DatabaseError.h"
+
 TFlatBtn::TFlatBtn(QWidget* parent) : TCustomPanel(parent), FBtn(new TSpeedButton(this)) {
     resize(75, 25);
     SetBevelInner(bvRaised);
@@ -66,7 +69,8 @@ void TFlatBtn::BtnClick() {
     // cannot take is no reason to drop the click.
     try {
         setFocus(Qt::MouseFocusReason);
-    } catch (...) {
+    } catch (const EDatabaseError&) { // the box that loses the focus refused its text
+    } catch (const EAbort&) {
     }
     if (OnClick)
         OnClick(this);

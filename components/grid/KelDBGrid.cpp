@@ -5,32 +5,15 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/MemTable.h"
-#include "platform/base/Abort.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 
 namespace {
-
-// Goes back to the record that was current when it was made.
-class TRestoreRecord {
-public:
-    explicit TRestoreRecord(TDataSet& dataSet)
-        : FDataSet(dataSet), FBookmark(dataSet.GetBookmark()) {}
-    ~TRestoreRecord() {
-        if (FDataSet.BookmarkValid(FBookmark))
-            FDataSet.GotoBookmark(FBookmark);
-    }
-    TRestoreRecord(const TRestoreRecord&) = delete;
-    TRestoreRecord& operator=(const TRestoreRecord&) = delete;
-
-private:
-    TDataSet& FDataSet;
-    TBookmark FBookmark;
-};
 
 // Repaints the grid when it goes, on every path.
 class TRepaintOnExit {
@@ -188,7 +171,7 @@ void TKelDBGrid::AutoFitColumn(TColumn* column) {
     {
         TCursorGuard cursor;
         TDisableControlsGuard<TDataSet> controls(dataSet);
-        TRestoreRecord restore(*dataSet);
+        TBookmarkGuard restore(*dataSet);
         TField* field = column->Field();
         const bool isFloat = field && field->DataType() == TFieldType::ftFloat;
         const QString format = field ? field->DisplayFormat() : QString();

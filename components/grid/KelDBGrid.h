@@ -10,6 +10,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
+
+#include <QVariant>
 
 #include "platform/ui/DBGrid.h"
 
@@ -108,7 +111,7 @@ enum TKelGridCommand {
     gcNoCommand,          // Ctrl+F10
     gcFillRowBuffer,      // Ctrl+C
     gcAppendRowBuffer,    // Ctrl+V
-    gcClearMarksAndBlock, // Alt+F4
+    gcClearMarksAndBlock, // Alt+F4; Escape while not editing
     gcFillBlockColumn,    // Alt+F5
 };
 
@@ -149,10 +152,10 @@ public:
     TColor BlockFontColor = 0xFFFFFF;          // white
     TColor SelectedCellColor = 0x00FF00;       // lime
     TColor SelectedCellFontColor = 0x000000;   // black
-    bool ShowErrorMessages = true;
+    bool ShowErrorMessages = true;             // read by the cell buffer's paste, not built yet
     bool Filtrate = false;
     bool SortKBMEMTABLE = false;
-    // Passed to the reports library; empty after construction.
+    // Passed to the reports library (the report export, not built yet); empty after construction.
     QString TopText;
     QString DownText;
 
@@ -164,12 +167,15 @@ public:
 
     // ---- events ------------------------------------------------------------------------
     TOnSort OnSort;
+    // Not raised yet: the row buffer and the block deletion will raise these.
     TBlokEvent BeforeCopyBlock, AfterCopyBlock;
     TBlokEvent BeforeBlockDelete, AfterBlockDelete;
     TOnCopyErrorEvent OnCopyError;
     TBeforeFillMemTableEvent BeforeFillMemTable;
     TAfterFillMemTableEvent AfterFillMemTable;
+    // Not raised yet: the cell buffer will raise these.
     TBeforeCopyInBuffCalcEvent BeforeCopyInBuffCalc, BeforeDeleteCell;
+    // Not raised yet: the report export will raise these.
     TGridNotifyEvent BeforeSendToSpr, AfterSendToSpr;
 
     // ---- operations --------------------------------------------------------------------
@@ -193,6 +199,9 @@ public:
     void ClearBlock();
     // Empties the marked rows when NewMultiSelect is on.
     void ClearMarks();
+    // The command of Alt+F4 and of Escape outside an edit: ClearMarks, ClearBlock when the block
+    // is active, a repaint, and the marking mode forgotten.
+    void ClearMarksAndBlock();
 
     // The caption shortened with "..." (in the end ".") to fit the title room of grid column
     // ACol: Width - 17 on the sort column, else Width - 4.
@@ -202,6 +211,53 @@ public:
     static TKelGridCommand KeyCommand(WORD key, TShiftState shift);
     // Whether the options, the read-only state and Filtrate let the command run.
     bool CommandEnabled(TKelGridCommand command) const;
+
+    // ---- row buffer and deletion of the selection --------------------------------------
+    // Copies the marked rows, else the block's rows and visible columns (with AddFields as
+    // hidden fields), else the current row into a new row buffer. False only when copying the
+    // block failed; its message has then been shown and the buffer is empty.
+    bool FillRowBuffer();
+    // Appends every buffer row to the dataset, when rows are marked or a block is active and
+    // the grid can change its data. A row that fails is cancelled, OnCopyError is called and the
+    // next row follows.
+    void AppendRowBuffer();
+    // Deletes the marked rows after their question (a No ends in a silent abort), then the
+    // block's rows after DeleteMsgBlock (none asked when it is empty).
+    void DeleteSelection();
+    // While set, the row buffer is filled for the reports library: lookup columns of the block
+    // are copied as their shown values under their own names.
+    bool ForReport() const { return FForReport; }
+    void SetForReport(bool forReport) { FForReport = forReport; }
+
+    // ---- cell buffer -------------------------------------------------------------------
+    // Copies the current cell (for a lookup cell its key value, for a calculated cell the
+    // fields BeforeCopyInBuffCalc names).
+    void CopyCell();
+    // Writes the copied cell into the same column of the current row.
+    void PasteCell();
+    // Empties the current cell (a lookup cell's key field; a calculated cell's BeforeDeleteCell
+    // fields).
+    void ClearCell();
+    // Writes the copied cell into every block row of its column, when the current column is in
+    // the block; stops at the first failure.
+    void FillBlockColumn();
+
+    // ---- column sum and quick filter ---------------------------------------------------
+    // Shows the sum of the current column over the block's rows (when the column is in the
+    // block), the marked rows or all rows, in a popup; a field that cannot be summed gets a
+    // message.
+    void ShowColumnSum();
+    // The sum and its text as ShowColumnSum shows them; false with the message for a field
+    // that cannot be summed.
+    bool ColumnSum(QString& caption, QString& text);
+    // Opens the quick-filter popup for this grid.
+    void ShowQuickFilter();
+    // Filters the dataset by the words of the text; an empty text shows every row again.
+    void SetFilterText(const QString& text);
+    QString FilterText() const { return FFilterText; }
+    // The record filter the quick filter installs: accepts a record whose column texts hold
+    // every word of the filter text.
+    void QuickFilterRecord(TDataSet& dataSet, bool& accept);
 
     // ---- state, for owners and tests ---------------------------------------------------
     int BlockLeft() const { return FBlockLeft; }
@@ -224,6 +280,9 @@ protected:
     void KeyUp(WORD& key, TShiftState shift) override;
     void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    // A left-button release sets the marking mode from the modifiers the release carries, so
+    // that a modifier held across several clicks, or pressed while the grid had no focus, marks.
+    void MouseUp(Qt::MouseButton button, TShiftState shift, int x, int y) override;
     void DblClick() override;
     void CellClick(TColumn* column) override;
     void TitleClick(TColumn* column) override;
@@ -235,6 +294,9 @@ protected:
     // A key that ended in a silent abort was fully handled: it goes no further (Alt+F4 does
     // not reach the window, a swallowed character reaches no one).
     void keyPressEvent(QKeyEvent* event) override;
+    // The release of a key held when the focus leaves goes elsewhere: the modifiers and the
+    // marking mode are forgotten here.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Key-down steps.
@@ -273,6 +335,35 @@ private:
     int FBlockBottom = -1;
     bool FBlockActive = false;
     std::unique_ptr<TkbmMemTable> FRowBuffer;
+    bool FForReport = false;
+
+    // Row buffer steps.
+    void FillFromMarkedRows();
+    bool FillFromBlock();
+    void FillFromCurrentRow();
+    void DefineAllFields();
+    void AppendBufferRow();
+    void DeleteMarkedRows();
+    void DeleteBlockRows();
+    // Whether the editing commands may change the dataset: not read-only, and a dataset that
+    // can be modified.
+    bool CanChangeData() const;
+
+    // Cell buffer.
+    QString FCellField;
+    QVariant FCellValue;
+    TDataSet* FCellLookupDataSet = nullptr;
+    QString FCellLookupKeyFields;
+    QString FCellLookupResultField;
+    QString FCellAddFields;
+    std::vector<QVariant> FCellAddValues;
+    bool SelectedFieldInBlock() const;
+    bool CellValueFilled() const;
+    void WriteAddValues();
+
+    // Quick filter.
+    QString FFilterText;
+    bool FQuickFilterInstalled = false;
 
     // The sort column is kept by its place (followed through column drags) and its field, never
     // by pointer: a column destroyed by a rebuild is never used. When the place no longer shows

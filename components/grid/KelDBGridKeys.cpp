@@ -4,14 +4,20 @@
 #include <QKeyEvent>
 
 #include "components/controls/FieldsChoise.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
+#include "components/grid/GoToRowU.h"
 #include "platform/base/Abort.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Field.h"
 
 namespace {
 
-constexpr WORD KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117, KeyF7 = 118,
-               KeyF8 = 119, KeyF9 = 120, KeyF10 = 121;
+// An in-place editor is open, or the record is being edited or inserted.
+bool Editing(const TKelDBGrid& grid) {
+    const TDataSet* dataSet = grid.DataSet();
+    return grid.EditorMode() || (dataSet && (dataSet->State() == TDataSetState::dsEdit ||
+                                             dataSet->State() == TDataSetState::dsInsert));
+}
 
 } // namespace
 
@@ -20,62 +26,64 @@ constexpr WORD KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117, 
 TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
     const bool ctrl = shift.testFlag(ssCtrl);
     const bool alt = shift.testFlag(ssAlt);
-    if (alt && !ctrl && !shift.testFlag(ssShift) && (key == 71 || key == 103))
+    if (alt && !ctrl && !shift.testFlag(ssShift) && (key == 'G' || key == 'g'))
         return gcGoToRow;
     if (!ctrl && !alt) {
         switch (key) {
-        case KeyF3:
+        case VK_F3:
             return gcReportSpravka;
-        case KeyF5:
+        case VK_F5:
             return gcInsertRecord;
-        case KeyF6:
+        case VK_F6:
             return gcDeleteCurrent;
-        case KeyF7:
+        case VK_F7:
             return gcMarkBlockStart;
-        case KeyF8:
+        case VK_F8:
             return gcMarkBlockEnd;
-        case KeyF9:
+        case VK_F9:
             return gcDuplicateRows;
-        case KeyF10:
+        case VK_F10:
             return gcChooseFields;
+        case VK_ESCAPE:
+            // A second way to clear, for desktops whose window manager takes Alt+F4.
+            return gcClearMarksAndBlock;
         default:
             return gcNone;
         }
     }
     if (ctrl && !alt) {
         switch (key) {
-        case 49:
+        case '1':
             return gcColumnSum;
-        case 70:
+        case 'F':
             return gcQuickFilter;
-        case KeyF2:
+        case VK_F2:
             return gcReportRedactor;
-        case KeyF3:
+        case VK_F3:
             return gcClearCell;
-        case KeyF4:
+        case VK_F4:
             return gcCopyCell;
-        case KeyF5:
+        case VK_F5:
             return gcPasteCell;
-        case KeyF6:
+        case VK_F6:
             return gcDeleteSelection;
-        case KeyF7:
+        case VK_F7:
             return gcReportExcel;
-        case KeyF10:
+        case VK_F10:
             return gcNoCommand;
-        // C, c, Ц, Ъ, ц, ъ in Windows-1251 (99 is also NumPad 3).
-        case 67:
-        case 99:
-        case 214:
-        case 218:
-        case 246:
-        case 250:
+        // 'c' (99) is also NumPad 3.
+        case 'C':
+        case 'c':
+        case Cp1251Letter(u'Ц'):
+        case Cp1251Letter(u'Ъ'):
+        case Cp1251Letter(u'ц'):
+        case Cp1251Letter(u'ъ'):
             return gcFillRowBuffer;
-        // V, Ж, Э, ж, э.
-        case 86:
-        case 198:
-        case 221:
-        case 230:
-        case 253:
+        case 'V':
+        case Cp1251Letter(u'Ж'):
+        case Cp1251Letter(u'Э'):
+        case Cp1251Letter(u'ж'):
+        case Cp1251Letter(u'э'):
             return gcAppendRowBuffer;
         default:
             return gcNone;
@@ -83,9 +91,9 @@ TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
     }
     if (alt && !ctrl) {
         switch (key) {
-        case KeyF4:
+        case VK_F4:
             return gcClearMarksAndBlock;
-        case KeyF5:
+        case VK_F5:
             return gcFillBlockColumn;
         default:
             return gcNone;
@@ -146,6 +154,40 @@ bool TKelDBGrid::CommandEnabled(TKelGridCommand command) const {
 
 bool TKelDBGrid::RunCommand(TKelGridCommand command) {
     switch (command) {
+    case gcGoToRow:
+        ShowGoToRow(this);
+        return true;
+    case gcDuplicateRows:
+        FillRowBuffer();
+        AppendRowBuffer();
+        return true;
+    case gcColumnSum:
+        ShowColumnSum();
+        return true;
+    case gcQuickFilter:
+        ShowQuickFilter();
+        return true;
+    case gcClearCell:
+        ClearCell();
+        return true;
+    case gcCopyCell:
+        CopyCell();
+        return true;
+    case gcPasteCell:
+        PasteCell();
+        return true;
+    case gcDeleteSelection:
+        DeleteSelection();
+        return true;
+    case gcFillRowBuffer:
+        FillRowBuffer();
+        return true;
+    case gcAppendRowBuffer:
+        AppendRowBuffer();
+        return true;
+    case gcFillBlockColumn:
+        FillBlockColumn();
+        return true;
     case gcInsertRecord:
         DataSet()->Insert();
         return true;
@@ -166,17 +208,11 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         return true;
     }
     case gcClearMarksAndBlock:
-        if (FNewMultiSelect)
-            ClearMarks();
-        if (FBlockActive)
-            ClearBlock();
-        Repaint();
-        FMarkMode = mmNone;
+        ClearMarksAndBlock();
         return true;
     default:
-        // The go-to-row dialog, the reports, the row and cell buffers, the column sum, the
-        // quick filter and the deletion of the selection are not part of
-        // this grid yet: their keys go on as if their option were off.
+        // The reports are not part of this grid yet: their keys go on as if their option were
+        // off.
         return false;
     }
 }
@@ -205,7 +241,9 @@ void TKelDBGrid::DispatchKeyDown(WORD& key, TShiftState& shift) {
             RunCommand(command); // 3, then on
         const bool ctrl = shift.testFlag(ssCtrl);
         const bool alt = shift.testFlag(ssAlt);
-        if (!ctrl && !alt && CommandEnabled(command))
+        // Escape during an edit is the edit's: the platform's handling cancels it (step 8).
+        const bool editEscape = key == VK_ESCAPE && Editing(*this);
+        if (!ctrl && !alt && CommandEnabled(command) && !editEscape)
             RunCommand(command); // 4
         if (ctrl && !alt)
             RunCtrlKeyCommand(command, key, shift); // 5
@@ -223,8 +261,10 @@ void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftStat
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
     }
-    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key.
-    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == KeyF7 &&
+    // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key; the
+    // report of Ctrl+F7, while switched on, keeps the key even before it is built.
+    const bool reportKeepsKey = command == gcReportExcel && CommandEnabled(gcReportExcel);
+    if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == VK_F7 && !reportKeepsKey &&
         KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {
         shift &= ~TShiftState(ssCtrl);
         FMarkMode = mmNone;
@@ -243,20 +283,26 @@ void TKelDBGrid::RunAltKeyCommand(TKelGridCommand command, TShiftState& shift) {
 }
 
 void TKelDBGrid::KeyUp(WORD& key, TShiftState shift) {
-    if (key == KeyF2 && KeyOptions.Contains(dgkF2) && !ReadOnly() && DataSet()) {
+    if (key == VK_F2 && KeyOptions.Contains(dgkF2) && !ReadOnly() && DataSet()) {
         try {
             DataSet()->Edit();
             TField* field = SelectedField();
             if (field && field->IsNumeric() && InplaceEditor())
                 InplaceEditor()->SelectAll();
-        } catch (...) {
-            // the edit start ignores its own errors
+        } catch (const EDatabaseError&) { // the edit start ignores its own errors
+        } catch (const EAbort&) {
         }
     }
     FKeyShift = {};
     if (FNewMultiSelect)
         FMarkMode = mmNone;
     TDBGrid::KeyUp(key, shift);
+}
+
+void TKelDBGrid::focusOutEvent(QFocusEvent* event) {
+    FKeyShift = {};
+    FMarkMode = mmNone;
+    TDBGrid::focusOutEvent(event);
 }
 
 void TKelDBGrid::KeyPress(QChar& key) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr WORD KeyCodeUp = 38, KeyCodeDown = 40;
-
 // Marks from the current record forward, up to and including the record of the bookmark (or to
 // the end of the dataset).
 void MarkForwardUntil(TDataSet& dataSet, TBookmarkList& rows, const TBookmark& stop) {
@@ -35,7 +33,7 @@ void TKelDBGrid::SetNewMultiSelect(bool value) {
 
 void TKelDBGrid::KeyboardMarking(WORD key, TShiftState shift) {
     if (shift.testFlag(ssCtrl)) {
-        if (key == 97 || key == 65) {
+        if (key == 'a' || key == 'A') { // 'a' (97) is also NumPad 1
             FMarkMode = mmAll;
             CellClick(nullptr);
         } else {
@@ -44,13 +42,13 @@ void TKelDBGrid::KeyboardMarking(WORD key, TShiftState shift) {
     }
     if (shift.testFlag(ssShift))
         FMarkMode = mmRange;
-    if (key == KeyCodeDown && shift.testFlag(ssAlt))
+    if (key == VK_DOWN && shift.testFlag(ssAlt))
         KeyboardToggleStep(true);
-    else if (key == KeyCodeUp && shift.testFlag(ssAlt))
+    else if (key == VK_UP && shift.testFlag(ssAlt))
         KeyboardToggleStep(false);
-    else if (key == KeyCodeDown && shift.testFlag(ssShift))
+    else if (key == VK_DOWN && shift.testFlag(ssShift))
         KeyboardMarkStep(true);
-    else if (key == KeyCodeUp && shift.testFlag(ssShift))
+    else if (key == VK_UP && shift.testFlag(ssShift))
         KeyboardMarkStep(false);
 }
 
@@ -79,6 +77,14 @@ void TKelDBGrid::KeyboardMarkStep(bool down) {
     FMarkMode = mmStep;
     CellClick(nullptr);
     down ? dataSet->Prior() : dataSet->Next();
+}
+
+// ---- mouse marking -----------------------------------------------------------------------
+
+void TKelDBGrid::MouseUp(Qt::MouseButton button, TShiftState shift, int x, int y) {
+    if (FNewMultiSelect && button == Qt::LeftButton)
+        FMarkMode = shift.testFlag(ssShift) ? mmRange : shift.testFlag(ssCtrl) ? mmToggle : mmNone;
+    TDBGrid::MouseUp(button, shift, x, y);
 }
 
 // ---- cell click --------------------------------------------------------------------------
@@ -174,6 +180,14 @@ void TKelDBGrid::ClearBlock() {
 void TKelDBGrid::ClearMarks() {
     if (FNewMultiSelect)
         SelectedRows().Clear();
+}
+
+void TKelDBGrid::ClearMarksAndBlock() {
+    ClearMarks();
+    if (FBlockActive)
+        ClearBlock();
+    Repaint();
+    FMarkMode = mmNone;
 }
 
 // ---- painting ----------------------------------------------------------------------------

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/MemTable.h"
-#include "platform/base/Abort.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakLayout.h"
 #include "libs/tovrak/TovrakPrint.h"
+#include "platform/base/QtTranslation.h"
 
 namespace tovrak {
 
@@ -20,8 +21,9 @@ namespace {
 
 const char* const BoxTitle = "Печат";
 
-// Makes a QApplication for the call when the host has no application object, and destroys it
-// when the call ends. offscreen: nothing is to be shown (PDF output), so no display is needed.
+// Makes a QApplication for the call when the host has no application object, with Qt's
+// Bulgarian texts, and destroys it when the call ends. offscreen: nothing is to be shown (PDF
+// output), so no display is needed.
 class TApplicationGuard {
 public:
     explicit TApplicationGuard(bool offscreen) {
@@ -34,6 +36,7 @@ public:
         static int argc = 0;
         argc = offscreen ? 3 : 1;
         FApp = std::make_unique<QApplication>(argc, argv);
+        InstallQtTranslation();
     }
 
 private:

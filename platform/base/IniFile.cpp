@@ -1,10 +1,11 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/Error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <stdexcept>
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
     QFile file(fileName);
@@ -178,6 +179,5 @@ void TIniFile::UpdateFile() {
         text += FLineEnd;
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Файлът %1 не може да бъде записан.").arg(FFileName).toStdString());
+        throw EError(QStringLiteral("Файлът %1 не може да бъде записан.").arg(FFileName));
 }

@@ -23,7 +23,7 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
     // Set the key's value (adding the key at the end of its section, and the section at the end
-    // of the file, when missing). Throw std::runtime_error when the file cannot be written.
+    // of the file, when missing). Throw EError when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);

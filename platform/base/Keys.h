@@ -68,8 +68,26 @@ enum : int {
     VK_DECIMAL = 110,
     VK_DIVIDE = 111,
     VK_F1 = 112,
+    VK_F2 = 113,
+    VK_F3 = 114,
+    VK_F4 = 115,
+    VK_F5 = 116,
+    VK_F6 = 117,
+    VK_F7 = 118,
+    VK_F8 = 119,
+    VK_F9 = 120,
+    VK_F10 = 121,
+    VK_F11 = 122,
     VK_F12 = 123
 };
+// Letter and digit keys have the codes of their ASCII characters ('A' 65, '1' 49), and a key
+// table that compares KeyCode writes them so; a lower-case letter's character code ('g' 103) is
+// also the code of a keypad key (NumPad 7).
+
+// The Windows-1251 code of a Cyrillic letter А..я, as KeyCode gives it: Cp1251Letter(u'Ц') is 214.
+constexpr int Cp1251Letter(char16_t letter) {
+    return 192 + (letter - u'А');
+}
 
 // Shift, Alt and Ctrl of the modifiers (the keypad and meta modifiers are left out).
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);

@@ -205,7 +205,8 @@ private:
     bool FModified = false;
     int FInsertPos = -1; // view position the inserted record goes to
 
-    const TRecord* FFilterRecord = nullptr; // the record being tested by the filter or peeked
+    // The record being tested by the filter or peeked; a peek of a const dataset sets it too.
+    mutable const TRecord* FFilterRecord = nullptr;
 
     mutable std::vector<QVariant> FCalcBuffer;
     mutable const void* FCalcFor = nullptr;

@@ -151,20 +151,19 @@ QVariant TDataSet::Lookup(const QString& keyField, const QVariant& value,
         return QVariant();
     const TField* key = FieldByName(keyField);
     const TField* result = FieldByName(resultField);
-    auto* self = const_cast<TDataSet*>(this);
     const TRecord* saved = FFilterRecord;
     for (int pos = 0; pos < ViewCount(); ++pos) {
-        self->FFilterRecord = ViewRecord(pos);
-        self->FCalcFor = nullptr;
+        FFilterRecord = ViewRecord(pos);
+        FCalcFor = nullptr;
         if (dbvalue::Equal(GetFieldValue(key), value, key->DataType())) {
             QVariant found = GetFieldValue(result);
-            self->FFilterRecord = saved;
-            self->FCalcFor = nullptr;
+            FFilterRecord = saved;
+            FCalcFor = nullptr;
             return found;
         }
     }
-    self->FFilterRecord = saved;
-    self->FCalcFor = nullptr;
+    FFilterRecord = saved;
+    FCalcFor = nullptr;
     return QVariant();
 }
 
@@ -226,8 +225,7 @@ int TDataSet::DisplayRowOfCurrent() const {
 }
 
 bool TDataSet::BeginPeek(int row) const {
-    auto* self = const_cast<TDataSet*>(this);
-    self->FFilterRecord = nullptr;
+    FFilterRecord = nullptr;
     FCalcFor = nullptr;
     if (!Active() || row < 0 || row >= DisplayRowCount())
         return false;
@@ -237,11 +235,11 @@ bool TDataSet::BeginPeek(int row) const {
     int viewPos = row;
     if (FState == TDataSetState::dsInsert && row > FInsertPos)
         --viewPos;
-    self->FFilterRecord = ViewRecord(viewPos);
+    FFilterRecord = ViewRecord(viewPos);
     return true;
 }
 
 void TDataSet::EndPeek() const {
-    const_cast<TDataSet*>(this)->FFilterRecord = nullptr;
+    FFilterRecord = nullptr;
     FCalcFor = nullptr;
 }

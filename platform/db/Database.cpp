@@ -9,6 +9,21 @@
 #include "platform/db/detail/SqlTranslate.h"
 #include "platform/db/detail/Statement.h"
 
+namespace {
+
+// SQLite keeps one folder for the temporary files (large sorts, temporary tables) of all the
+// connections of the process; it reads it whenever it makes such a file.
+void SetTemporaryFolder(const QString& folder) {
+    const QByteArray path = QFileInfo(folder).absoluteFilePath().toUtf8();
+    if (sqlite3_temp_directory && path == sqlite3_temp_directory)
+        return;
+    char* copy = sqlite3_mprintf("%s", path.constData());
+    sqlite3_free(sqlite3_temp_directory);
+    sqlite3_temp_directory = copy;
+}
+
+} // namespace
+
 TDatabase::TDatabase(const QString& databaseName) : DatabaseName(databaseName) {}
 
 TDatabase::~TDatabase() {
@@ -35,6 +50,9 @@ void TDatabase::Open() {
     if (!QFileInfo(FPath).isDir())
         throw EDatabaseError(
             QStringLiteral("База данни %1: папката %2 не съществува.").arg(DatabaseName, FPath));
+    const bool privateDir = !PrivateDir.isEmpty() && QFileInfo(PrivateDir).isDir();
+    if (privateDir)
+        SetTemporaryFolder(PrivateDir);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -50,7 +68,7 @@ void TDatabase::Open() {
     FDb = db;
     try {
         Execute(QStringLiteral("PRAGMA synchronous = FULL"));
-        if (!PrivateDir.isEmpty() && QFileInfo(PrivateDir).isDir())
+        if (privateDir)
             sqlite3_exec(db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     } catch (...) {
         Close();

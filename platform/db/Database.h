@@ -21,7 +21,9 @@ public:
     // The folder of the tables; changing it closes the connection.
     QString Path() const { return FPath; }
     void SetPath(const QString& folder);
-    // Where SQLite keeps its temporary files.
+    // Where SQLite keeps its temporary files (large sorts, temporary tables), once the
+    // connection opens. SQLite has one such folder per process: the connection opened last with
+    // an existing PrivateDir sets it for all. Empty or missing: the system's temporary folder.
     QString PrivateDir;
 
     void Open(); // EDatabaseError when the file cannot be opened or created

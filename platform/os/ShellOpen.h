@@ -1,5 +1,6 @@
 #pragma once
-// The shell's "open" verb.
+// The shell's "open" verb. No caller yet: the link label (TKelLinkLabel) will open its page with
+// it.
 #include <QString>
 
 // Opens a web address, a file or a folder with the desktop's default handler

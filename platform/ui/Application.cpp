@@ -1,14 +1,23 @@
 #include "platform/ui/Application.h"
 
-#include "platform/db/DatabaseError.h"
 #include "platform/base/Abort.h"
+#include "platform/base/Error.h"
+#include "platform/base/QtTranslation.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFont>
 #include <QLocale>
 
+namespace {
+
+const char* const TitleProperty = "ApplicationTitle";
+
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallBulgarianLocale();
+    InstallQtTranslation();
     InstallFontSubstitutions();
 }
 
@@ -24,6 +33,8 @@ QString ErrorMessageOf(std::exception_ptr error) {
     } catch (const EAbort&) {
         return QString();
     } catch (const EDatabaseError& e) {
+        return e.Message();
+    } catch (const EError& e) {
         return e.Message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
@@ -45,6 +56,17 @@ bool CallGuarded(const std::function<bool()>& handler) {
         HandleException(std::current_exception());
         return false;
     }
+}
+
+QString ApplicationTitle() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QVariant title = app ? app->property(TitleProperty) : QVariant();
+    return title.isValid() ? title.toString() : QGuiApplication::applicationDisplayName();
+}
+
+void SetApplicationTitle(const QString& title) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(TitleProperty, title);
 }
 
 void InstallBulgarianLocale() {

@@ -136,7 +136,10 @@ void TDBGrid::SyncCurrentCell() {
         FSyncing = true;
         const QModelIndex index = FModel->index(row, Col());
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        scrollTo(index);
+        // A hidden grid is not laid out yet: scrolling it to the cell would scroll its narrow
+        // first size sideways, off the indicator column. It scrolls when it is shown.
+        if (isVisible())
+            scrollTo(index);
         FSyncing = false;
     }
     PlaceEditor();

@@ -8,11 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/Keys.h"
 #include "platform/db/BookmarkList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DBGridColumn.h"
 #include "platform/ui/InplaceEdit.h"
-#include "platform/base/Keys.h"
 
 class TDataSet;
 class TDataSource;

@@ -95,7 +95,7 @@ void TDBGrid::KeyDown(WORD& key, TShiftState shift) {
         }
         break;
     }
-    case VK_F1 + 1: // F2
+    case VK_F2:
         if (FEditor)
             UpdateEditorData();
         else

@@ -14,10 +14,10 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/base/Abort.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
-#include "platform/base/Abort.h"
 
 namespace dbgridparts {
 

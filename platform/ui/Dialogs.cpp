@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -87,8 +88,8 @@ TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons bu
     if (TDialogSeam* seam = TDialogSeam::Current())
         return seam->TakeMessage(text, type, buttons);
 
-    QMessageBox box(IconOf(type), QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(IconOf(type), ApplicationTitle(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
     QAbstractButton* last = nullptr;
     QAbstractButton* cancel = nullptr;
     bool first = true;
@@ -142,7 +143,7 @@ TModalResult TDialogSeam::TakeMessage(const QString& text, TMsgDlgType type,
         result = FAnswers.front();
         FAnswers.pop_front();
     }
-    FMessages.push_back({text, type, buttons, result});
+    FMessages.push_back({text, type, buttons, result, ApplicationTitle()});
     return result;
 }
 

@@ -25,10 +25,10 @@ enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
 using TMsgDlgButtons = unsigned;
 
 // Shows a modal box with the icon of its type (questions get the confirmation icon), the
-// buttons "Да", "Не", "OK", "Отказ" and the application's title as caption. Returns the result
-// of the button pressed (mrYes, mrNo, mrOk, mrCancel); closing the box by its title bar or
-// Escape gives mrCancel when there is a Cancel button, otherwise the last button's result.
-// While a TDialogSeam lives, the box is not shown: the seam records it and answers.
+// buttons "Да", "Не", "OK", "Отказ" and the application's title (ApplicationTitle) as caption.
+// Returns the result of the button pressed (mrYes, mrNo, mrOk, mrCancel); closing the box by its
+// title bar or Escape gives mrCancel when there is a Cancel button, otherwise the last button's
+// result. While a TDialogSeam lives, the box is not shown: the seam records it and answers.
 TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
 
 // The result a button gives.
@@ -40,6 +40,7 @@ struct TShownMessage {
     TMsgDlgType Type;
     TMsgDlgButtons Buttons;
     TModalResult Result; // the answer it got
+    QString Caption;
 };
 
 // The test seam. While an object of this class lives (one at a time), message boxes and modal

@@ -15,7 +15,8 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 TForm::~TForm() {
     if (FLoop)
         FLoop->quit();
-    // Child components die after this list: they must not reach it then.
+    // The widget destructor deletes the child components after FComponents is gone: their
+    // destruction must not reach the list any more.
     for (QObject* component : FComponents)
         disconnect(component, &QObject::destroyed, this, nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Clean-up guards: each restores what it changed on every path out of its scope.
+#include "platform/db/DataSet.h"
 
 // The hourglass cursor while the guard lives (override cursors nest).
 class TCursorGuard {
@@ -28,4 +29,36 @@ public:
 
 private:
     T* FTarget;
+};
+
+// Goes back to the record that was current when the guard was made, when it still exists.
+class TBookmarkGuard {
+public:
+    explicit TBookmarkGuard(TDataSet& dataSet)
+        : FDataSet(dataSet), FBookmark(dataSet.GetBookmark()) {}
+    ~TBookmarkGuard() {
+        if (FDataSet.BookmarkValid(FBookmark))
+            FDataSet.GotoBookmark(FBookmark);
+    }
+    TBookmarkGuard(const TBookmarkGuard&) = delete;
+    TBookmarkGuard& operator=(const TBookmarkGuard&) = delete;
+
+private:
+    TDataSet& FDataSet;
+    TBookmark FBookmark;
+};
+
+// Closes a dataset when it goes; a record being edited or inserted is cancelled first.
+class TCloseGuard {
+public:
+    explicit TCloseGuard(TDataSet& dataSet) : FDataSet(dataSet) {}
+    ~TCloseGuard() {
+        FDataSet.Cancel();
+        FDataSet.Close();
+    }
+    TCloseGuard(const TCloseGuard&) = delete;
+    TCloseGuard& operator=(const TCloseGuard&) = delete;
+
+private:
+    TDataSet& FDataSet;
 };

@@ -43,12 +43,25 @@ void TStatusBar::SetSimpleText(const QString& text) {
     PanelChanged();
 }
 
+namespace {
+
+// Room a panel's frame and the text's margins take (see paintEvent).
+constexpr int TextMargins = 8;
+
+} // namespace
+
+int TStatusBar::PanelWidth(int index) const {
+    const TStatusPanel* panel = Panel(index);
+    if (!panel)
+        return 0;
+    return qMax(panel->Width(), fontMetrics().horizontalAdvance(panel->Text()) + TextMargins);
+}
+
 QRect TStatusBar::PanelRect(int index) const {
     int left = 0;
     for (int i = 0; i < index && i < PanelCount(); ++i)
-        left += FPanels[i]->Width() + 2;
-    const int width =
-        index == PanelCount() - 1 ? qMax(0, this->width() - left) : FPanels[index]->Width();
+        left += PanelWidth(i) + 2;
+    const int width = index == PanelCount() - 1 ? qMax(0, this->width() - left) : PanelWidth(index);
     return QRect(left, 2, width, height() - 2);
 }
 

@@ -20,8 +20,9 @@ private:
     QString FText;
 };
 
-// Panels are drawn sunk from the left, each as wide as its Width; the last one reaches the
-// right edge. Without panels (or with SimplePanel) the bar shows SimpleText.
+// Panels are drawn sunk from the left, each as wide as its Width or wider when its text needs
+// more room; the last one reaches the right edge. Without panels (or with SimplePanel) the bar
+// shows SimpleText.
 class TStatusBar : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
     QString SimpleText() const { return FSimpleText; }
     void SetSimpleText(const QString& text);
 
+    // The width a panel is drawn with: its Width, or what its text needs when that is more.
+    int PanelWidth(int index) const;
     // The rectangle a panel takes in the bar.
     QRect PanelRect(int index) const;
 

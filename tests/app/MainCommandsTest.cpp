@@ -24,17 +24,7 @@ void TypeInto(TForm& form, const char* box, const QString& text) {
 void ClickButton(TForm& form, const char* name) {
     auto* button = form.findChild<TFlatBtn*>(QString::fromLatin1(name));
     ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button->Button(), Qt::LeftButton);
-}
-
-QStringList Recipients(TQuery& list, const char* field = "F4") {
-    QStringList names;
-    const TBookmark back = list.GetBookmark();
-    for (list.First(); !list.Eof(); list.Next())
-        names << list.FieldByName(field)->AsString();
-    if (!back.IsNull())
-        list.GotoBookmark(back);
-    return names;
+    zorel::test::ClickCentre(button->Button());
 }
 
 } // namespace
@@ -168,7 +158,7 @@ TEST_F(MainCommandsTest, DeleteLeavesTheListOnTheNeighbour) {
         List().SetRecNo(c.Delete);
         Seam.Answer(mrYes);
         Window->N3Click();
-        EXPECT_EQ(Recipients(List()), c.Left) << c.Reason;
+        EXPECT_EQ(zorel::test::ColumnValues(List(), "F4"), c.Left) << c.Reason;
         EXPECT_EQ(List().IsEmpty() ? QString() : List().FieldByName("F4")->AsString(),
                   c.CurrentAfter)
             << c.Reason;

@@ -19,15 +19,7 @@
 
 namespace {
 
-QStringList Column(TQuery& list, const char* field) {
-    QStringList values;
-    const TBookmark back = list.GetBookmark();
-    for (list.First(); !list.Eof(); list.Next())
-        values << list.FieldByName(field)->AsString();
-    if (!back.IsNull())
-        list.GotoBookmark(back);
-    return values;
-}
+using zorel::test::ColumnValues;
 
 const QString Tricky = QStringLiteral("O'Брайън \"Ко\" 100% ; --");
 
@@ -65,9 +57,10 @@ TEST_F(MainListTest, RecipientWithPunctuationFiltersAllListsExactly) {
     ASSERT_TRUE(Window->CheckBoxPol->isChecked());
     EXPECT_TRUE(Window->KelEditPol->Enabled());
     EXPECT_FALSE(Window->qryPlNarData.SQL.value(1).contains("O'"));
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{Tricky});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{Tricky});
     EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 0);
-    EXPECT_EQ(Column(Window->qryDirDebData, "F4"), QStringList{Tricky}); // the payer of a debit
+    EXPECT_EQ(ColumnValues(Window->qryDirDebData, "F4"),
+              QStringList{Tricky}); // the payer of a debit
 }
 
 TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
@@ -93,8 +86,8 @@ TEST_F(MainListTest, FiltersCombineAndAnInvertedRangeEmptiesTheLists) {
     Tick(Window->CheckBoxPol);
     Window->DateTimePicker1->SetDate(QDate(2024, 1, 1));
     Window->DateTimePicker2->SetDate(QDate(2024, 12, 31));
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
-    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4"), QStringList{"Алфа"});
     EXPECT_EQ(Window->qryPlNarData.SQL.value(1),
               "where (IFNULL(F4, '') = :Pol) and (F3 >= :Ot) and (F3 <= :Do)");
 }
@@ -104,6 +97,7 @@ TEST_F(MainListTest, SameBoxClickedTwiceReturnsEachListToItsOwnRow) {
     Window->qryKrPrevData.Last();
     const int plNar = TMain::CurrentID(Window->qryPlNarData);
     const int krPrev = TMain::CurrentID(Window->qryKrPrevData);
+    Window->DateTimePicker1->SetDate(QDate(2005, 1, 11));
     Tick(Window->CheckBoxOt); // 11.01.2005 onwards: every row stays
     EXPECT_EQ(TMain::CurrentID(Window->qryPlNarData), plNar);
     Tick(Window->CheckBoxOt);
@@ -136,7 +130,8 @@ TEST_F(MainListTest, TitleSortsOnePageAscendingDescendingAscending) {
         previous = date;
         EXPECT_EQ(Window->qryKrPrevData.SQL.value(2), expected[click]) << click;
         EXPECT_EQ(int(dest), click == 1 ? 2 : 1);
-        EXPECT_EQ(Column(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click]) << click;
+        EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4").mid(0, 1), firstRecipient[click])
+            << click;
     }
     EXPECT_EQ(Window->qryPlNarData.SQL.value(2), QString());
     EXPECT_EQ(Window->qryDirDebData.SQL.value(2), QString());
@@ -164,6 +159,39 @@ TEST_F(MainListTest, PopupMenuEnablesRowCommandsOnlyOverAFilledList) {
     EXPECT_FALSE(Window->N5->Enabled());
     EXPECT_TRUE(Window->N4->Enabled());
     EXPECT_TRUE(Window->N7->Enabled());
+}
+
+TEST_F(MainListTest, PopupMenuClearsTheMarkingOfTheActivePageOnly) {
+    const auto markFirst = [](TQuery& list, TKelDBGrid* grid) {
+        list.First();
+        grid->SelectedRows().SetCurrentRowSelected(true);
+    };
+    markFirst(Window->qryPlNarData, Window->KelDBGrid1);
+    markFirst(Window->qryKrPrevData, Window->KelDBGrid2);
+    Window->PageControl1->setCurrentIndex(1);
+    TMenuItem* item = Window->PopupMenu1->FindItem("N8");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Caption(), QString("Изчистване на маркировката"));
+    Window->PopupMenu1Popup(nullptr);
+    EXPECT_TRUE(item->Enabled());
+    item->Click();
+    EXPECT_EQ(Window->KelDBGrid2->SelectedRows().Count(), 0);
+    EXPECT_EQ(Window->KelDBGrid1->SelectedRows().Count(), 1) << "another page keeps its marks";
+
+    Window->KelDBGrid2->MarkBlockStart();
+    Window->KelDBGrid2->MarkBlockEnd();
+    ASSERT_TRUE(Window->KelDBGrid2->BlockActive());
+    item->Click();
+    EXPECT_FALSE(Window->KelDBGrid2->BlockActive()) << "the block goes too";
+}
+
+TEST_F(MainListTest, APageFilledWhileHiddenShowsItsIndicatorColumn) {
+    for (int page : {1, 2}) {
+        Window->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        TKelDBGrid* grid = Window->Page(page).Grid;
+        EXPECT_EQ(grid->columnViewportPosition(0), 0) << "page " << page;
+    }
 }
 
 TEST_F(MainListTest, SwitchingPagesRebindsWithoutReopening) {
@@ -252,13 +280,13 @@ TEST_F(MainListTest, RecipientChosenFromTheDropDownFiltersTheLists) {
     TCompCN* list = Window->KelEditPol->DropDown();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->DBGrid1->accessibleName(), "Списък за избор");
-    EXPECT_EQ(Column(Window->qryPol, "F4"), QStringList{"Бета"});
+    EXPECT_EQ(ColumnValues(Window->qryPol, "F4"), QStringList{"Бета"});
     QTest::keyClick(list->DBGrid1, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Window->KelEditPol->DropDown(), nullptr);
     EXPECT_EQ(Window->KelEditPol->Text(), "Бета");
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Бета"});
-    EXPECT_EQ(Column(Window->qryKrPrevData, "F4"), QStringList{"Бета"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Бета"});
+    EXPECT_EQ(ColumnValues(Window->qryKrPrevData, "F4"), QStringList{"Бета"});
     EXPECT_EQ(Window->qryDirDebData.RecordCount(), 0);
     EXPECT_FALSE(Window->qryPol.Filtered());
     EXPECT_EQ(Window->qryPol.RecordCount(), 3) << "the recipient list is whole again";
@@ -272,14 +300,14 @@ TEST_F(MainListTest, ChoiceWithTheRecipientBoxUntickedLeavesTheListsAlone) {
     EXPECT_EQ(Window->KelEditPol->Text(), "Алфа");
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 3) << "not reopened";
     Tick(Window->CheckBoxPol);
-    EXPECT_EQ(Column(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
+    EXPECT_EQ(ColumnValues(Window->qryPlNarData, "f4"), QStringList{"Алфа"});
 }
 
 TEST_F(MainListTest, RecipientBoxAndLinkLabelAsTheOperatorFindsThem) {
     EXPECT_EQ(Window->KelEditPol->EditBox()->accessibleName(), "Получател");
     EXPECT_TRUE(Window->KelEditPol->ComboVisible());
     EXPECT_FALSE(Window->KelEditPol->EllipsisVisible());
-    EXPECT_EQ(Window->KelEditPol->ComboButton()->toolTip(), "Избор на тип отпуск");
+    EXPECT_EQ(Window->KelEditPol->ComboButton()->toolTip(), "Избор на получател");
     EXPECT_EQ(Window->KelLinkLabel1->Caption(), TMain::WebAddress);
     EXPECT_EQ(Window->KelLinkLabel1->Target(), TMain::WebAddress);
     EXPECT_EQ(Window->KelLinkLabel1->accessibleName(), TMain::WebAddress);

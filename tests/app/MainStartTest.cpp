@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/ui/DatePicker.h"
 #include "tests/app/MainFixture.h"
 
 namespace {
@@ -48,6 +49,20 @@ TEST_F(MainFixture, FirstStartCreatesTheFoldersAndTheThreeTables) {
     EXPECT_TRUE(Window->qryPol.Active());
     EXPECT_TRUE(Seam.Messages().empty());
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("ЗОРЕЛ"));
+    Seam.Answer(mrNo);
+    Window->N3Click(); // the question before a deletion
+    ASSERT_EQ(Seam.Messages().size(), 1u);
+    EXPECT_EQ(Seam.Messages()[0].Caption, QStringLiteral("ЗОРЕЛ")) << "the boxes' title";
+}
+
+TEST_F(MainFixture, FirstStartDatePickersShowToday) {
+    const QDate before = QDate::currentDate();
+    Start();
+    const QDate after = QDate::currentDate();
+    for (TDateTimePicker* picker : {Window->DateTimePicker1, Window->DateTimePicker2}) {
+        EXPECT_GE(picker->Date(), before) << picker->objectName().toStdString();
+        EXPECT_LE(picker->Date(), after) << picker->objectName().toStdString();
+    }
 }
 
 TEST_F(MainFixture, OldBudgetTableIsUpgradedOnceKeepingItsRows) {

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTest>
+#include <ostream>
 
 #include "components/grid/KelDBGrid.h"
 #include "components/lookup/KelEdit.h"
@@ -10,6 +11,11 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/SpinEdit.h"
 #include "tests/app/MainFixture.h"
+
+// Test messages show texts as UTF-8.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -60,7 +66,9 @@ TEST_F(MainStoreTest, FirstStartShowsTheInitialSettingsAndCloseStoresThem) {
     Close();
     EXPECT_EQ(Stored("CheckBoxses"), "CheckBoxPol:0;CheckBoxOt:0;CheckBoxDo:0;");
     EXPECT_EQ(Stored("PageControls"), "PageControl1:0;");
-    EXPECT_EQ(Stored("DateTime"), "DateTimePicker1:11.01.05 г.;\rDateTimePicker2:11.01.05 г.;\r");
+    const QString today = QLocale().toString(QDate::currentDate(), "d.MM.yy 'г'.");
+    EXPECT_EQ(Stored("DateTime"),
+              "DateTimePicker1:" + today + ";\rDateTimePicker2:" + today + ";\r");
     EXPECT_EQ(Stored("FindFirstNextAdv"), "FindFirstNextAdv1:0 0 0 ;\r");
     const QString fields = Stored("Fields");
     EXPECT_TRUE(fields.startsWith("KelDBGrid1-f0:140/0/16777215/0,f1:")) << fields.toStdString();

@@ -58,16 +58,11 @@ public:
     TDataSource Source;
 };
 
-void ShowActive(QWidget& form) {
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-}
+using zorel::test::ShowActive;
 
 // A click on the flat button's inner button, as the operator makes it.
 void Click(TFlatBtn* button) {
-    QTest::mouseClick(button->Button(), Qt::LeftButton, Qt::NoModifier,
-                      button->Button()->rect().center());
+    zorel::test::ClickCentre(button->Button());
 }
 
 void Focus(TDBEdit* edit) {

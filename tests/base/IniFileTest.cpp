@@ -1,5 +1,7 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/Error.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ TEST(IniFile, UnwritableFileThrows) {
     QTemporaryDir dir;
     WriteAll(dir.filePath("plain"), "x");
     TIniFile ini(dir.filePath("plain/inside.ini"));
-    EXPECT_THROW(ini.WriteInteger("0", "A", 1), std::runtime_error);
+    EXPECT_THROW(ini.WriteInteger("0", "A", 1), EError);
 }
 
 } // namespace

@@ -143,4 +143,9 @@ TEST(CharCode1251, AgreesWithIconvOverTheWholeCodePage) {
     iconv_close(cd);
 }
 
+TEST(Keys, Cp1251LetterIsTheCodeOfEveryCyrillicLetter) {
+    for (char16_t letter = u'А'; letter <= u'я'; ++letter)
+        EXPECT_EQ(Cp1251Letter(letter), CharCode1251(QChar(letter))) << int(letter);
+}
+
 } // namespace

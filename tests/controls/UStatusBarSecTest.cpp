@@ -4,23 +4,14 @@
 #include <memory>
 
 #include "platform/db/MemTable.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 // An in-memory list of numbered records.
 class TNumberList {
 public:
-    explicit TNumberList(int count) {
-        Table.AddFieldDef("N", TFieldType::ftInteger);
-        Table.CreateTable();
-        Table.Open();
-        for (int i = 1; i <= count; ++i) {
-            Table.Append();
-            Table.FieldByName("N")->SetAsInteger(i);
-            Table.Post();
-        }
-        Table.First();
-    }
+    explicit TNumberList(int count) { zorel::test::FillNumberedTable(Table, count); }
     TkbmMemTable Table;
 };
 

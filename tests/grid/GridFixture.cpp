@@ -7,29 +7,9 @@
 #include <QVBoxLayout>
 
 #include "platform/db/Field.h"
+#include "tests/support/TestSupport.h"
 
 namespace zorel::test {
-
-void FillNumberedTable(TkbmMemTable& table, int count) {
-    table.AddFieldDef("N", TFieldType::ftInteger);
-    table.AddFieldDef("Name", TFieldType::ftString, 30);
-    table.AddFieldDef("Amount", TFieldType::ftFloat);
-    table.CreateTable();
-    table.Open();
-    TField* n = table.FieldByName("N");
-    TField* name = table.FieldByName("Name");
-    TField* amount = table.FieldByName("Amount");
-    table.DisableControls();
-    for (int i = 1; i <= count; ++i) {
-        table.Append();
-        n->SetAsInteger(i);
-        name->SetAsString(QString::fromUtf8("Ред %1").arg(i));
-        amount->SetAsFloat(i * 1.5);
-        table.Post();
-    }
-    table.First();
-    table.EnableControls();
-}
 
 TGridFixture::TGridFixture(int rows, bool newMultiSelect) {
     FillNumberedTable(Table, rows);
@@ -65,15 +45,6 @@ void TGridFixture::ReleaseKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyRelease(Grid, key, modifiers);
 }
 
-void TGridFixture::PressModifier(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    // As the desktop reports it: made with the state before the press, which QKeyEvent then
-    // reports with the modifier of the key itself.
-    const Qt::KeyboardModifier own =
-        key == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers & ~own);
-    QApplication::sendEvent(Grid, &press);
-}
-
 QWidget* TGridFixture::TargetAt(QPoint gridPos, QPoint& local) const {
     QHeaderView* header = Grid->horizontalHeader();
     const int titles = header->isVisible() ? header->height() : 0;
@@ -88,15 +59,33 @@ QWidget* TGridFixture::TargetAt(QPoint gridPos, QPoint& local) const {
 void TGridFixture::ClickCell(int acol, int arow, Qt::KeyboardModifiers modifiers) {
     QPoint local;
     QWidget* target = TargetAt(Grid->CellRect(acol, arow).center(), local);
-    const Qt::Key modifierKey = (modifiers & Qt::ControlModifier) ? Qt::Key_Control
-                                : (modifiers & Qt::ShiftModifier) ? Qt::Key_Shift
-                                                                  : Qt::Key_unknown;
-    if (modifierKey != Qt::Key_unknown)
-        PressModifier(modifierKey, modifiers);
     QTest::mouseMove(target, local);
     QTest::mouseClick(target, Qt::LeftButton, modifiers, local);
-    if (modifierKey != Qt::Key_unknown)
-        QTest::keyRelease(Grid, modifierKey, Qt::NoModifier);
+}
+
+namespace {
+
+Qt::KeyboardModifier ModifierOfKey(Qt::Key key) {
+    return key == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier;
+}
+
+QWidget* KeyTarget(QWidget* fallback) {
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused : fallback;
+}
+
+} // namespace
+
+// As the desktop reports a modifier key: made with the state before the event, which QKeyEvent
+// then reports with the key's own modifier switched (on for the press, off for the release).
+void TGridFixture::HoldModifier(Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(KeyTarget(Grid), &press);
+}
+
+void TGridFixture::ReleaseModifier(Qt::Key key) {
+    QKeyEvent release(QEvent::KeyRelease, key, ModifierOfKey(key));
+    QApplication::sendEvent(KeyTarget(Grid), &release);
 }
 
 void TGridFixture::MoveOnTitle(QPoint gridPos) {
@@ -119,10 +108,10 @@ void TGridFixture::DoubleClickTitle(QPoint gridPos, Qt::KeyboardModifiers modifi
     QPoint local;
     QWidget* target = TargetAt(gridPos, local);
     if (modifiers & Qt::ControlModifier)
-        PressModifier(Qt::Key_Control, modifiers);
+        HoldModifier(Qt::Key_Control);
     QTest::mouseDClick(target, Qt::LeftButton, modifiers, local);
     if (modifiers & Qt::ControlModifier)
-        QTest::keyRelease(Grid, Qt::Key_Control, Qt::NoModifier);
+        ReleaseModifier(Qt::Key_Control);
 }
 
 QPoint TGridFixture::TitleCenter(int acol) const {

@@ -10,9 +10,6 @@
 
 namespace zorel::test {
 
-// Rows N = 1..count, Name "Ред N", Amount N * 1.5.
-void FillNumberedTable(TkbmMemTable& table, int count);
-
 class TGridFixture {
 public:
     explicit TGridFixture(int rows = 10, bool newMultiSelect = true);
@@ -27,12 +24,15 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void ReleaseKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // The press of a modifier key alone (Qt::Key_Control, Qt::Key_Shift).
-    void PressModifier(Qt::Key key, Qt::KeyboardModifiers modifiers);
     // A click on the data cell of grid column acol and grid row arow (record number when the
-    // view is at the top), holding a modifier key the way an operator does: the key is pressed
-    // on the grid first and released after the click.
+    // view is at the top), the mouse events carrying the modifiers. No key is pressed: as under
+    // X, a modifier held down sends one key press when it goes down (HoldModifier), none per
+    // click.
     void ClickCell(int acol, int arow, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Holds a modifier key (Qt::Key_Control, Qt::Key_Shift) down over several clicks: its press
+    // goes to the widget with the focus; ReleaseModifier lets it go there.
+    void HoldModifier(Qt::Key key);
+    void ReleaseModifier(Qt::Key key);
     // Mouse actions on the title row at a grid-coordinate point.
     void MoveOnTitle(QPoint gridPos);
     void ClickTitle(QPoint gridPos);

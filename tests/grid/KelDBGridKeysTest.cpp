@@ -3,8 +3,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "platform/db/Field.h"
 #include "platform/base/Abort.h"
+#include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/grid/GridFixture.h"
 #include "tests/support/TestSupport.h"
@@ -91,6 +91,8 @@ const TKeyTableCase KeyTableCases[] = {
     {Qt::Key_F10, Qt::NoModifier, "", gcChooseFields, "F10"},
     {Qt::Key_F11, Qt::NoModifier, "", gcNone, "F11 has no command"},
     {Qt::Key_F4, Qt::AltModifier, "", gcClearMarksAndBlock, "Alt+F4"},
+    {Qt::Key_Escape, Qt::NoModifier, "", gcClearMarksAndBlock, "Escape, for desktops"},
+    {Qt::Key_Escape, Qt::ControlModifier, "", gcNone, "Ctrl+Escape is no clearing"},
     {Qt::Key_F5, Qt::AltModifier, "", gcFillBlockColumn, "Alt+F5"},
     {Qt::Key_G, Qt::AltModifier, "", gcGoToRow, "Alt+G"},
     {Qt::Key_G, Qt::AltModifier | Qt::ShiftModifier, "", gcNone, "go-to-row wants Alt alone"},
@@ -172,6 +174,40 @@ TEST(KelDBGridKeys, AltF4WithTheOptionOffGoesOnToTheWindow) {
     f.Key(Qt::Key_F4, Qt::AltModifier);
     EXPECT_EQ(f.MarkedRecNos(), std::vector<int>{2});
     EXPECT_EQ(window.Presses, 1) << "Alt+F4 goes on to the window, which closes as usual";
+}
+
+TEST(KelDBGridKeys, EscapeOutsideAnEditClearsMarksAndBlock) {
+    const struct {
+        const char* Edit; // "" none, "F2" the in-place editor, "F5" a new record
+        bool Option;
+        bool Cleared;
+        const char* Reason;
+    } cases[] = {
+        {"", true, true, "browsing: Escape clears as Alt+F4 does"},
+        {"F2", true, false, "in the in-place editor: Escape ends the edit only"},
+        {"F5", true, false, "on a new record: Escape cancels it only"},
+        {"", false, false, "dgkAltF4 off: Escape clears nothing"},
+    };
+    for (const auto& c : cases) {
+        TGridFixture f(6);
+        if (!c.Option)
+            f.Grid->KeyOptions.Exclude(dgkAltF4);
+        f.ClickCell(1, 2, Qt::ControlModifier);
+        f.ClickCell(1, 4, Qt::ControlModifier);
+        if (*c.Edit)
+            f.Key(QString(c.Edit) == "F2" ? Qt::Key_F2 : Qt::Key_F5);
+        f.Key(Qt::Key_Escape);
+        EXPECT_EQ(f.MarkedRecNos().empty(), c.Cleared) << c.Reason;
+        EXPECT_EQ(f.Table.State(), TDataSetState::dsBrowse) << c.Reason;
+        EXPECT_FALSE(f.Grid->EditorMode()) << c.Reason;
+    }
+    TGridFixture f(6);
+    f.Key(Qt::Key_F7);
+    f.Key(Qt::Key_Down);
+    f.Key(Qt::Key_F8);
+    ASSERT_TRUE(f.Grid->BlockActive());
+    f.Key(Qt::Key_Escape);
+    EXPECT_FALSE(f.Grid->BlockActive()) << "the block goes too";
 }
 
 TEST(KelDBGridKeys, WithF2OptionTypingIsSwallowedUntilF2) {

@@ -1,4 +1,7 @@
 // Marked rows, the cell block and their colours in the data grid.
+#include <QApplication>
+#include <QLayout>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "tests/grid/GridFixture.h"
@@ -33,9 +36,13 @@ const TClickCase ClickCases[] = {
 TEST(KelDBGridMarking, CtrlAndShiftClicks) {
     for (const TClickCase& c : ClickCases) {
         TGridFixture f(10);
+        f.HoldModifier(Qt::Key_Control); // down once for all the Ctrl+clicks
         for (int row : c.CtrlClicks)
             f.ClickCell(2, row, Qt::ControlModifier);
+        f.ReleaseModifier(Qt::Key_Control);
+        f.HoldModifier(Qt::Key_Shift);
         f.ClickCell(2, c.ShiftClick, Qt::ShiftModifier);
+        f.ReleaseModifier(Qt::Key_Shift);
         EXPECT_EQ(f.MarkedRecNos(), c.Expected) << c.Reason;
         EXPECT_EQ(f.Table.RecNo(), c.ShiftClick) << c.Reason << ": the clicked row is current";
         EXPECT_FALSE(f.Table.ControlsDisabled()) << c.Reason;
@@ -44,15 +51,66 @@ TEST(KelDBGridMarking, CtrlAndShiftClicks) {
 
 TEST(KelDBGridMarking, CtrlClickTogglesAndPlainClicksKeepMarks) {
     TGridFixture f(6);
+    f.HoldModifier(Qt::Key_Control);
     f.ClickCell(1, 2, Qt::ControlModifier);
     f.ClickCell(1, 4, Qt::ControlModifier);
-    EXPECT_EQ(f.MarkedRecNos(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(f.MarkedRecNos(), (std::vector<int>{2, 4})) << "Ctrl held across both clicks";
     f.ClickCell(1, 2, Qt::ControlModifier);
     EXPECT_EQ(f.MarkedRecNos(), std::vector<int>{4}) << "a second Ctrl+click unmarks";
+    f.ReleaseModifier(Qt::Key_Control);
     f.ClickCell(1, 5);
     f.Key(Qt::Key_Up);
     f.Key(Qt::Key_Down);
     EXPECT_EQ(f.MarkedRecNos(), std::vector<int>{4}) << "plain click and arrows keep marks";
+}
+
+TEST(KelDBGridMarking, CtrlClickOnAGridWithoutTheFocusMarks) {
+    TGridFixture f(6);
+    auto* other = new QLineEdit(&f.Window);
+    f.Window.layout()->addWidget(other);
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(f.Grid->hasFocus());
+    f.HoldModifier(Qt::Key_Control); // pressed on the other box
+    f.ClickCell(1, 2, Qt::ControlModifier);
+    f.ClickCell(1, 4, Qt::ControlModifier);
+    f.ReleaseModifier(Qt::Key_Control);
+    EXPECT_EQ(f.MarkedRecNos(), (std::vector<int>{2, 4}));
+}
+
+TEST(KelDBGridMarking, AKeyWhoseReleaseWasLostLeavesPlainClicksPlain) {
+    const struct {
+        Qt::Key Held;
+        Qt::Key Then; // pressed with the held modifier; Qt::Key_unknown for none
+        const char* Reason;
+    } cases[] = {
+        {Qt::Key_Control, Qt::Key_unknown, "Ctrl alone"},
+        {Qt::Key_Shift, Qt::Key_unknown, "Shift alone"},
+        {Qt::Key_Control, Qt::Key_F2, "Ctrl+F2, whose box took the release"},
+    };
+    for (const auto& c : cases) {
+        TGridFixture f(6);
+        f.HoldModifier(c.Held); // its release never reaches the grid
+        if (c.Then != Qt::Key_unknown)
+            f.PressKey(c.Then, c.Held == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier);
+        f.ClickCell(1, 3);
+        f.ClickCell(1, 5);
+        EXPECT_TRUE(f.MarkedRecNos().empty()) << c.Reason;
+        EXPECT_EQ(f.Table.RecNo(), 5) << c.Reason;
+    }
+}
+
+TEST(KelDBGridMarking, FocusLossForgetsTheModifiersAndTheMarkingMode) {
+    TGridFixture f(6);
+    auto* other = new QLineEdit(&f.Window);
+    f.Window.layout()->addWidget(other);
+    f.HoldModifier(Qt::Key_Control);
+    ASSERT_EQ(f.Grid->MarkMode(), mmToggle);
+    ASSERT_EQ(f.Grid->KeyShift(), TShiftState(ssCtrl));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.Grid->MarkMode(), mmNone);
+    EXPECT_EQ(f.Grid->KeyShift(), TShiftState());
 }
 
 TEST(KelDBGridMarking, CtrlAMarksEveryRowAndEndsOnTheLast) {

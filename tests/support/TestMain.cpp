@@ -10,10 +10,9 @@ namespace {
 class TApplicationEnvironment : public ::testing::Environment {
 public:
     TApplicationEnvironment(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                         : qgetenv("QT_QPA_PLATFORM"));
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
         zorel::test::PrepareApplication();
     }
@@ -27,8 +26,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     static int appArgc = 1;
     static char* appArgv[] = {argv[0], nullptr};

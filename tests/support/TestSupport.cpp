@@ -1,8 +1,13 @@
 #include "tests/support/TestSupport.h"
 
-#include "platform/ui/Application.h"
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/db/Field.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/Application.h"
 
 namespace zorel::test {
 
@@ -14,6 +19,47 @@ void PrepareApplication() {
 void TypeText(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void ClickCentre(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void ShowActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the window did not become active";
+}
+
+QStringList ColumnValues(TDataSet& data, const QString& field) {
+    QStringList values;
+    const TBookmark back = data.GetBookmark();
+    for (data.First(); !data.Eof(); data.Next())
+        values << data.FieldByName(field)->AsString();
+    if (!back.IsNull())
+        data.GotoBookmark(back);
+    return values;
+}
+
+void FillNumberedTable(TkbmMemTable& table, int count) {
+    table.AddFieldDef("N", TFieldType::ftInteger);
+    table.AddFieldDef("Name", TFieldType::ftString, 30);
+    table.AddFieldDef("Amount", TFieldType::ftFloat);
+    table.CreateTable();
+    table.Open();
+    TField* n = table.FieldByName("N");
+    TField* name = table.FieldByName("Name");
+    TField* amount = table.FieldByName("Amount");
+    table.DisableControls();
+    for (int i = 1; i <= count; ++i) {
+        table.Append();
+        n->SetAsInteger(i);
+        name->SetAsString(QString::fromUtf8("Ред %1").arg(i));
+        amount->SetAsFloat(i * 1.5);
+        table.Post();
+    }
+    table.First();
+    table.EnableControls();
 }
 
 TTempAppFolder::TTempAppFolder()

@@ -1,9 +1,12 @@
 #pragma once
 // Helpers shared by the widget tests.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class QWidget;
+class TDataSet;
+class TkbmMemTable;
 
 namespace zorel::test {
 
@@ -12,6 +15,20 @@ void PrepareApplication();
 
 // Types text into a widget one character at a time (Cyrillic included).
 void TypeText(QWidget* widget, const QString& text);
+
+// A left click at the centre of a widget, as the operator makes it.
+void ClickCentre(QWidget* widget);
+
+// Shows a window, makes it the active one and waits until it is (a failed check otherwise).
+void ShowActive(QWidget& window);
+
+// The values of one field over every record in dataset order, as text; the dataset stays on the
+// record it was on.
+QStringList ColumnValues(TDataSet& data, const QString& field);
+
+// Makes and opens a memory table of numbered rows, on its first row: N = 1..count,
+// Name "Ред N", Amount N * 1.5.
+void FillNumberedTable(TkbmMemTable& table, int count);
 
 // A fresh application folder for one test; ZOREL_HOME points at it while the object lives, and
 // XDG_CONFIG_HOME at its subfolder "config", so that no test reads or writes the user's settings.

@@ -113,6 +113,37 @@ TEST(StatusBar, PanelsSideBySideAndTheLastReachesTheEdge) {
     EXPECT_EQ(bar.Panel(2), nullptr);
 }
 
+TEST(StatusBar, APanelGrowsToFitItsText) {
+    enum TWidth { wKept, wAtLeast, wGrown };
+    const struct {
+        const char* Text;
+        TWidth Width;
+        const char* Reason;
+    } cases[] = {
+        {"Брой записи: 3", wKept, "a short text keeps the panel's width"},
+        {"Брой записи: 100000", wAtLeast, "fits or grows, as the font needs"},
+        {"Брой записи: 1234567890123", wGrown, "a long text widens the panel"},
+    };
+    for (const auto& c : cases) {
+        TStatusBar bar;
+        bar.resize(600, 19);
+        bar.AddPanel()->SetWidth(125);
+        bar.AddPanel()->SetWidth(125);
+        const QString text = QString::fromUtf8(c.Text);
+        bar.Panel(0)->SetText(text);
+        const QRect panel = bar.PanelRect(0);
+        const int textRoom = panel.width() - 6; // inside the frame and the margins
+        EXPECT_GE(textRoom, bar.fontMetrics().horizontalAdvance(text)) << c.Reason;
+        EXPECT_GE(panel.width(), 125) << c.Reason;
+        if (c.Width == wKept)
+            EXPECT_EQ(panel.width(), 125) << c.Reason;
+        if (c.Width == wGrown)
+            EXPECT_GT(panel.width(), 125) << c.Reason;
+        EXPECT_EQ(bar.PanelRect(1).left(), panel.right() + 3) << c.Reason << ": the next follows";
+        EXPECT_EQ(bar.Panel(0)->Width(), 125) << c.Reason << ": Width stays as set";
+    }
+}
+
 TEST(PopupMenu, OnPopupSetsStatesBeforeTheMenuShows) {
     TPopupMenu menu;
     TMenuItem* n1 = menu.Add("N1", "Нов");

@@ -1,7 +1,10 @@
 // The platform data grid on a memory table: columns, cursor in both directions, formats,
 // title clicks, marked rows, in-place editing, drawing.
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -338,6 +341,35 @@ TEST(DBGridLarge, ManyRowsAreReadOnlyWhereShown) {
     grid.hide();
     grid.show();
     EXPECT_EQ(grid.accessibleName(), "KelDBGrid1");
+}
+
+TEST(DBGridPages, AGridFilledOnAHiddenPageShowsItsIndicatorColumn) {
+    TkbmMemTable m;
+    for (const char* name : {"F0", "F1", "F2", "F3"}) // wider together than the page
+        m.AddFieldDef(name, TFieldType::ftString, 35);
+    m.CreateTable();
+    TDataSource ds(&m);
+    QTabWidget pages;
+    pages.addTab(new QWidget, "Първа");
+    auto* grid = new TDBGrid(&pages); // a child from the start, as on a form
+    grid->SetDataSource(&ds);
+    pages.addTab(grid, "Втора");
+    pages.resize(600, 300);
+    pages.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
+    m.Open(); // filled while its page is hidden
+    for (int i = 1; i <= 3; ++i) {
+        m.Append();
+        m.FieldByName("F0")->SetAsString(QString("Ред %1").arg(i));
+        m.Post();
+    }
+    m.First();
+    pages.setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->columnViewportPosition(0), 0) << "the indicator column is in view";
+    m.Last();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << "moving along the rows keeps it";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "tests/support/TestSupport.h"
 
@@ -126,6 +127,17 @@ TEST(Form, IdentityGeometryAndComponents) {
     delete form.Ok;
     EXPECT_EQ(form.ComponentCount(), 1) << "a destroyed component leaves the list";
     EXPECT_EQ(TForm::FormOf(form.Edit1), &form);
+}
+
+// The sanitizer build is what sees a component's destruction reach the form's list after the
+// list is gone; here the components are seen to go with the form.
+TEST(Form, ComponentsGoWithTheFormWithoutReachingItsList) {
+    auto form = std::make_unique<TEditForm>();
+    int destroyed = 0;
+    for (QObject* component : form->Components())
+        QObject::connect(component, &QObject::destroyed, [&destroyed] { ++destroyed; });
+    form.reset();
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST(Form, OnShowOnEveryShowAndScreenCentre) {
