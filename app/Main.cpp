@@ -2,6 +2,7 @@
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "components/controls/FieldsChoise.h"
@@ -126,6 +128,10 @@ void TMain::CreateDataSets() {
         DefineEditTable(page.Edit, page.Kind, &Database1);
         page.Edit.Name = QString::fromLatin1(page.EditName);
         page.ListSource.SetDataSet(&page.List);
+        // Long reads and sorts of a list let the window repaint, but take no input meanwhile.
+        page.List.OnProgress = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         page.EditSource.SetDataSet(&page.Edit);
     }
     // The IBAN check runs on the edit tables only.
@@ -155,7 +161,8 @@ void TMain::CreateDataSets() {
 // ---- start-up and closing ----------------------------------------------------------------
 
 void TMain::FormShow() {
-    PrepareDatabase();
+    // The operator's settings come back before the filter controls get their handlers, so that
+    // restoring them refreshes nothing.
     StoreForm1->Load(0);
     connect(CheckBoxPol, &QCheckBox::clicked, this,
             [this] { Guarded([this] { CheckBoxPolClick(); }); });
@@ -169,9 +176,37 @@ void TMain::FormShow() {
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
     PageControl1Change();
-    RefreshPlNarData(true, 0);
-    RefreshKrPrevData(true, 0);
-    RefreshDirDebData(true, 0);
+    // A database that cannot be prepared is reported once; the window stays for closing it.
+    if (!CallGuarded([this] {
+            PrepareDatabase();
+            return true;
+        }))
+        return;
+    // With many orders the active page's list opens first; the other two lists and the recipient
+    // list, which reads F4 of every order, follow once the window shows those first rows. Each
+    // list opens on its own: one that fails is reported and the others still open.
+    FDeferRecipients = true;
+    TPage& active = ActivePage();
+    Guarded([&] { Refresh(active, true, 0); });
+    FDeferRecipients = false;
+    if (!active.List->Active() || active.List->RecordCount() < DeferredRecipientsFrom)
+        OpenOtherLists(active.Index);
+    else
+        QTimer::singleShot(100, this, [this, index = active.Index] { OpenOtherLists(index); });
+}
+
+void TMain::OpenLists(bool force) {
+    for (TPage& page : FPages)
+        Guarded([&] { Refresh(page, force, CurrentID(*page.List)); });
+}
+
+void TMain::OpenOtherLists(int activeIndex) {
+    FDeferRecipients = true;
+    for (TPage& page : FPages)
+        if (page.Index != activeIndex)
+            Guarded([&] { Refresh(page, true, 0); });
+    FDeferRecipients = false;
+    Guarded([this] { ReloadRecipients(); });
 }
 
 void TMain::PrepareDatabase() {
@@ -186,16 +221,30 @@ void TMain::PrepareDatabase() {
         if (!table->Exists())
             table->CreateTable();
     UpgradePlNarData();
+    CreateListIndexes();
+}
+
+void TMain::CreateListIndexes() {
+    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
+    // list read F4. Tables of older versions get them on their first start.
+    for (TOrderKind kind :
+         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
+        const QString table = QString::fromLatin1(OrderTableName(kind));
+        TTransaction transaction(Database1);
+        for (const auto& [suffix, columns] :
+             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
+              std::pair{"Date", "F3"}})
+            Database1.Execute(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
+                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
+        transaction.Commit();
+    }
 }
 
 void TMain::UpgradePlNarData() {
-    TTable table;
-    table.Database = &Database1;
-    table.TableName = QStringLiteral("PlNarData.DB");
-    table.Open();
-    if (table.FindField(QStringLiteral("F24")))
+    if (Database1.ColumnNames(QStringLiteral("PlNarData"))
+            .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
-    table.Close();
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",

@@ -150,8 +150,10 @@ public:
     void RefreshPlNarData(bool Force, int LocateID);
     void RefreshKrPrevData(bool Force, int LocateID);
     void RefreshDirDebData(bool Force, int LocateID);
-    // Writes the print job file for the active page (in the current working folder).
-    void WriteJobFile();
+    // Writes the print job file for the active page (in the current working folder). False, with
+    // the message shown and no file written, when a value of an order is longer than its print
+    // width.
+    bool WriteJobFile();
 
 private:
     void CreateDataSets();
@@ -163,22 +165,33 @@ private:
     void CreateStoreForm();
     void PrepareDatabase();
     void UpgradePlNarData();
+    void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
     void RefreshAll();
+    // Reopens the three lists, each on its own row; a list that fails is reported on its own.
+    void OpenLists(bool force);
     void SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
     void NewOrder(bool initialised);
     // Opens the page's edit table on the list's current order; tells of an error when the order
     // is not there any more.
     bool FindCurrentOrder(TPage& page);
-    // Shows the edit form; OK posts the order and reopens the list on the row that is current.
+    // Shows the edit form; "Запис" posts the order (a failure keeps the form open) and the list
+    // is reopened on the row that is current.
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
+    // Opens the lists of the pages other than the active one, then the recipient list.
+    void OpenOtherLists(int activeIndex);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
 
     TPage FPages[3];
+    // The file's change stamp when the recipient list was last built.
+    std::optional<TDatabase::TChangeStamp> FRecipientsStamp;
+    bool FDeferRecipients = false; // while lists open one after another
+    static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };

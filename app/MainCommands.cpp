@@ -89,12 +89,11 @@ bool TMain::FindCurrentOrder(TPage& page) {
 }
 
 void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
-    if (form.ShowModal() == mrOk) {
-        page.EditTable->Post();
+    form.OnSave = [&page] { page.EditTable->Post(); };
+    if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));
-    } else {
+    else
         page.EditTable->Cancel();
-    }
 }
 
 void TMain::FieldIBANChange(TField* sender) {

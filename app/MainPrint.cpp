@@ -1,6 +1,10 @@
 // Printing: the job file "ZOREL.txt" and the hand-off to the printing library.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
@@ -12,16 +16,45 @@
 
 namespace {
 
-QString ValueText(const TField& field) {
-    if (field.DataType() == TFieldType::ftDate && !field.IsNull())
-        return dbformat::FormatDate(field.DisplayFormat(), field.AsDate());
-    return field.AsString().trimmed();
+// The fields of the list's current order whose printed text is longer than its print width.
+QStringList OverlongFields(const TQuery& list) {
+    QStringList fields;
+    for (int i = 1; i < list.FieldCount(); ++i) {
+        const TField& field = *list.FieldByIndex(i);
+        const QString text = PrintText(field);
+        if (text.size() > field.Tag())
+            fields << QStringLiteral("„%1“ (%2, %3 знака, място за %4)")
+                          .arg(field.DisplayLabel(), field.FieldName())
+                          .arg(text.size())
+                          .arg(field.Tag());
+    }
+    return fields;
+}
+
+// Writes the bytes to a temporary file beside the job file and renames it over the job file, so
+// that a reader never sees half a file and a symbolic link of that name is replaced, not followed.
+QString WriteReplacing(const QString& fileName, const QByteArray& bytes) {
+    QTemporaryFile temp(fileName + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return temp.errorString();
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        return temp.errorString();
+    // A temporary file is the owner's alone; the job file is an ordinary one.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(fileName).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    temp.setAutoRemove(false);
+    return QString();
 }
 
 } // namespace
 
 void TMain::FlatBtn2Click(QObject*) {
-    WriteJobFile();
+    if (!WriteJobFile())
+        return;
     TDynamicLibrary library;
     if (!library.Load(PrintLibraryName)) {
         MessageDlg(
@@ -43,7 +76,7 @@ void TMain::FlatBtn2Click(QObject*) {
     print(JobFileName);
 }
 
-void TMain::WriteJobFile() {
+bool TMain::WriteJobFile() {
     TPage& page = ActivePage();
     TQuery& list = *page.List;
     QStringList lines;
@@ -65,33 +98,50 @@ void TMain::WriteJobFile() {
 
     TBookmarkList& marked = page.Grid->SelectedRows();
     marked.Refresh();
+    QStringList faults;
+    const auto writeCurrent = [&] {
+        if (!list.IsEmpty())
+            if (const QStringList fields = OverlongFields(list); !fields.isEmpty())
+                faults << QStringLiteral("№ %1 (%2): %3")
+                              .arg(CurrentID(list))
+                              .arg(list.FieldByName(QStringLiteral("F4"))->AsString(),
+                                   fields.join(QStringLiteral(", ")));
+        WriteJobLine(lines, list);
+    };
     if (marked.Count() > 0) {
         TCursorGuard hourglass;
         TDisableControlsGuard<TDataSet> quiet(list);
         for (int i = 0; i < marked.Count(); ++i) {
             list.GotoBookmark(marked.Items(i));
-            WriteJobLine(lines, list);
+            writeCurrent();
         }
     } else {
-        WriteJobLine(lines, list);
+        writeCurrent();
+    }
+    if (!faults.isEmpty()) {
+        MessageDlg(QStringLiteral("Стойности на тези нареждания са по-дълги от мястото им на "
+                                  "бланката:\n%1\nПоправете ги и печатайте отново. Нищо не е "
+                                  "отпечатано.")
+                       .arg(faults.join(QChar('\n'))),
+                   mtError, mbOK);
+        return false;
     }
 
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += dbformat::ToWindows1251(line) + "\r\n";
-    QFile file(QString::fromLatin1(JobFileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush())
-        throw EError(
-            QStringLiteral("Файлът за печат %1 не може да бъде записан в %2: %3")
-                .arg(QString::fromLatin1(JobFileName), QDir::currentPath(), file.errorString()));
+    const QString fileName = QString::fromLatin1(JobFileName);
+    if (const QString error = WriteReplacing(fileName, bytes); !error.isEmpty())
+        throw EError(QStringLiteral("Файлът за печат %1 не може да бъде записан в %2: %3")
+                         .arg(fileName, QDir::currentPath(), error));
+    return true;
 }
 
 void TMain::WriteJobLine(QStringList& lines, const TQuery& list) const {
     QString line;
     for (int i = 1; i < list.FieldCount(); ++i) {
         const TField& field = *list.FieldByIndex(i);
-        const QString text = list.IsEmpty() ? QString() : ValueText(field);
+        const QString text = list.IsEmpty() ? QString() : PrintText(field);
         line += text;
         const int pad = field.Tag() + 1 - int(text.size());
         if (pad > 0)

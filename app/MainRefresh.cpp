@@ -62,7 +62,12 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
     if (!force && list.Active() && list.SQL.value(1) == where.Line &&
         list.Params() == where.Params && list.SQL.value(2) == *page.Sort)
         return;
-    // 3. Reopen with the new lines.
+    // 3. A new order of the same rows sorts what the list has; anything else reopens it.
+    if (!force && list.Active() && list.SQL.value(1) == where.Line &&
+        list.Params() == where.Params && list.SQL.size() == 3 && list.Reorder(*page.Sort)) {
+        ReloadRecipients();
+        return;
+    }
     list.Close();
     list.SQL = QStringList{list.SQL.value(0), where.Line, *page.Sort};
     list.Params() = where.Params;
@@ -75,14 +80,18 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
 }
 
 void TMain::ReloadRecipients() {
+    if (FDeferRecipients)
+        return;
+    const TDatabase::TChangeStamp stamp = Database1.ChangeStamp();
+    if (qryPol.Active() && FRecipientsStamp == stamp)
+        return;
+    FRecipientsStamp = stamp;
     qryPol.Close();
     qryPol.Open();
 }
 
 void TMain::RefreshAll() {
-    RefreshPlNarData(false, CurrentID(qryPlNarData));
-    RefreshKrPrevData(false, CurrentID(qryKrPrevData));
-    RefreshDirDebData(false, CurrentID(qryDirDebData));
+    OpenLists(false);
 }
 
 void TMain::CheckBoxPolClick() {

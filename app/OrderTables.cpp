@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/db/Field.h"
+#include "platform/db/Formats.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
@@ -105,12 +107,38 @@ const char* OrderTableName(TOrderKind kind) {
     return "DirDebData";
 }
 
+QString PrintText(const TField& field) {
+    if (field.DataType() == ftDate && !field.IsNull())
+        return dbformat::FormatDate(field.DisplayFormat(), field.AsDate());
+    return field.AsString().trimmed();
+}
+
+QString PrintFault(const TField& field, const QVariant& value) {
+    if (field.DataType() != ftFloat || field.Tag() <= 0 || value.isNull())
+        return QString();
+    const double amount = value.toDouble();
+    const QString text = dbformat::GeneralFloat(amount);
+    if (amount < 0)
+        return QStringLiteral("сумата %1 е отрицателна.").arg(text);
+    if (text.size() > field.Tag())
+        return QStringLiteral("сумата %1 има %2 знака, а за печат има място за %3.")
+            .arg(text)
+            .arg(text.size())
+            .arg(field.Tag());
+    return QString();
+}
+
 void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly) {
     for (const TOrderField& def : OrderFields(kind)) {
         TField* field = dataSet.AddField(QString::fromLatin1(def.Name), def.DataType, def.Size);
         field->SetDisplayLabel(QString::fromUtf8(def.DisplayLabel));
         field->SetDisplayFormat(QString::fromUtf8(def.DisplayFormat));
         field->SetTag(def.PrintWidth);
+        if (def.DataType == ftFloat)
+            field->OnValidate = [](const TField& sender, const QVariant& value) {
+                if (const QString fault = PrintFault(sender, value); !fault.isEmpty())
+                    sender.Refuse(fault);
+            };
         if (def.DataType == ftAutoInc) {
             field->SetVisible(false);
             field->SetReadOnly(idReadOnly);

@@ -5,7 +5,10 @@
 
 #include "platform/db/FieldType.h"
 
+#include <QString>
+
 class TDataSet;
+class TField;
 class TTable;
 class TQuery;
 class TDatabase;
@@ -24,7 +27,15 @@ enum class TOrderKind { PlNarData, KrPrevData, DirDebData };
 std::span<const TOrderField> OrderFields(TOrderKind kind);
 const char* OrderTableName(TOrderKind kind);
 
-// Declares the persistent fields of a list query or an edit table, ID first and hidden.
+// The text a field's value takes in the print job file: a date in its display format, anything
+// else as text without surrounding blanks.
+QString PrintText(const TField& field);
+// Empty when a value of the field can be printed in its print width; else what is wrong with it
+// (an amount also must not be negative).
+QString PrintFault(const TField& field, const QVariant& value);
+
+// Declares the persistent fields of a list query or an edit table, ID first and hidden. An amount
+// that cannot be printed is refused when it is assigned.
 void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly);
 // The edit table: its name, stored field definitions (upper-case names) and the index on ID.
 void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database);

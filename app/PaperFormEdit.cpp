@@ -101,6 +101,11 @@ void TPaperFormEdit::CreateAmountWords() {
     UpdateAmountWords();
 }
 
+TPaperFormEdit::~TPaperFormEdit() {
+    for (TDBEdit* edit : FDBEdits)
+        disconnect(edit, nullptr, this, nullptr);
+}
+
 void TPaperFormEdit::UpdateAmountWords() {
     const QString words = bgbank::AmountInWords(FAmountEdit ? FAmountEdit->text() : QString(),
                                                 FCurrencyEdit ? FCurrencyEdit->text() : QString());
@@ -185,6 +190,14 @@ void TPaperFormEdit::FlatBtn1Click(QObject*) {
         }
         edit->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    if (OnSave) {
+        try {
+            OnSave();
+        } catch (...) {
+            HandleException(std::current_exception());
+            return;
+        }
     }
     SetModalResult(mrOk);
 }

@@ -4,6 +4,7 @@
 // "Отказ" close it with OK and Cancel. TPanelEdit, TPanelEditKrPrev and TPanelEditDirDeb are
 // this form for their order kind.
 #include <QLabel>
+#include <functional>
 #include <vector>
 
 #include "components/controls/FlatBtn.h"
@@ -20,6 +21,8 @@ public:
     // Dialog border, centred on the screen, client area fixed to the picture's size. The boxes
     // are bound to Source's dataset, box "fN" to the field of that name (case ignored).
     TPaperFormEdit(paperforms::TOrderKind kind, TDataSource* source, QWidget* parent = nullptr);
+    // The boxes die after this destructor, in QWidget's: their last changes reach the form no more.
+    ~TPaperFormEdit() override;
 
     paperforms::TOrderKind Kind() const { return FKind; }
 
@@ -36,8 +39,11 @@ public:
     TFlatBtn* FlatBtn1;
     TFlatBtn* FlatBtn2;
 
-    // Closes the form with mrOk, unless a box still holds text its field refused: the form then
-    // stays open with the focus in that box.
+    // Stores the order when "Запис" is clicked; an error it throws is shown and keeps the form
+    // open with everything typed.
+    std::function<void()> OnSave;
+    // Closes the form with mrOk, unless a box still holds text its field refused or OnSave
+    // failed: the form then stays open, with the focus in the refused box.
     void FlatBtn1Click(QObject* Sender);
     // Closes the form with mrCancel.
     void FlatBtn2Click(QObject* Sender);

@@ -1,10 +1,13 @@
-// The data layer against the raw SQLite API on one table of 100,000 budget orders: opening the
-// list query, opening it with a recipient and date-range where line, and walking every record.
-// Prints each ratio against the raw loop and the memory per record.
+// The data layer against the raw SQLite API on one table of budget orders (100,000, or
+// ZOREL_BENCH_ORDERS): opening the list query, opening it with a recipient and date-range where
+// line, walking every record, sorting by a column and filtering on the start-up indexes. Prints
+// each ratio against the raw loop and the memory per record.
 #include <QDate>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sqlite3.h>
@@ -19,7 +22,11 @@
 
 namespace {
 
-constexpr int OrderCount = 100000;
+// ZOREL_BENCH_ORDERS=1000000 measures a million.
+const int OrderCount = [] {
+    const char* n = std::getenv("ZOREL_BENCH_ORDERS");
+    return n ? std::max(1000, std::atoi(n)) : 100000;
+}();
 constexpr int RecipientColumn = 5; // ID, F0, F1, F2, F3, F4, ...
 const char* const WhereRecipient = "ТД на НАП Пловдив";
 const QDate WhereFrom(2024, 3, 1);
@@ -337,6 +344,59 @@ void BM_WalkQuery(benchmark::State& state) {
     }
 }
 
+// Walking every record of a freshly opened list, reading every field: the records are read
+// through the row window. Against the plain loop that steps the select and copies every value.
+void BM_OpenAndWalkQuery(benchmark::State& state) {
+    Orders();
+    for (auto _ : state) {
+        TQuery q;
+        OpenQuery(q, false);
+        const int count = q.FieldCount();
+        for (q.First(); !q.Eof(); q.Next())
+            for (int i = 0; i < count; ++i) {
+                QVariant value = q.FieldByIndex(i)->Value();
+                benchmark::DoNotOptimize(value);
+            }
+    }
+}
+
+// A title click: the open list sorted by a column without an index, its values read, then the
+// second click on it, which reads nothing. Columns alternate so that each pair reads once.
+void BM_SortByColumn(benchmark::State& state) {
+    TQuery q;
+    OpenQuery(q, false);
+    const char* const columns[] = {"F11", "F13"};
+    int n = 0;
+    for (auto _ : state) {
+        const QString column = QString::fromLatin1(columns[n++ % 2]);
+        q.Reorder("order by " + column);
+        q.Reorder("order by " + column + " desc");
+    }
+    state.counters["rows"] = q.RecordCount();
+}
+
+// Ticking a filter: the list reopened with a recipient and date-range where line, on the
+// start-up indexes.
+void BM_FilterWithIndexes(benchmark::State& state) {
+    TDatabase& db = Orders().Database;
+    db.Execute(
+        "CREATE INDEX IF NOT EXISTS PlNarData_RecipientFilter ON PlNarData (IFNULL(F4, ''))");
+    db.Execute("CREATE INDEX IF NOT EXISTS PlNarData_Date ON PlNarData (F3)");
+    int rows = 0;
+    for (auto _ : state) {
+        TQuery q;
+        q.Database = &db;
+        q.SQL = QStringList{"select * from PlNarData", "where (F3 >= :Ot)", ""};
+        q.ParamByName("Ot").SetAsDate(QDate(2023, 1, 1));
+        q.Open();
+        rows = q.RecordCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+BENCHMARK(BM_OpenAndWalkQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SortByColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FilterWithIndexes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WhereRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -383,6 +443,11 @@ void PrintMemory() {
     std::printf("memory: %d records, MemoryUsage %.0f bytes per record, RSS growth %.0f bytes "
                 "per record (goal under 1024)\n",
                 rows, double(q.MemoryUsage()) / rows, double(after - before) * 1024.0 / rows);
+    for (q.First(); !q.Eof(); q.Next())
+        benchmark::DoNotOptimize(q.FieldByIndex(5)->Value());
+    std::printf("memory: after walking every record, %d records held, MemoryUsage %.0f bytes "
+                "per record\n",
+                q.LoadedRecordCount(), double(q.MemoryUsage()) / rows);
     q.Close();
     const long rawBefore = ResidentKilobytes();
     {
@@ -414,6 +479,7 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "open select * from PlNarData", "BM_OpenQuery", "BM_OpenRaw", 1.5);
     PrintRatio(reporter, "open with recipient and dates", "BM_WhereQuery", "BM_WhereRaw", 1.5);
     PrintRatio(reporter, "walk with Next reading f4", "BM_WalkQuery", "BM_WalkRaw", 1.2);
+    PrintRatio(reporter, "open and walk every field", "BM_OpenAndWalkQuery", "BM_OpenRaw", 1.5);
     benchmark::Shutdown();
     return 0;
 }

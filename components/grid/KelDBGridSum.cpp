@@ -15,7 +15,7 @@
 
 namespace {
 
-using TWide = __int128;
+__extension__ typedef __int128 TWide; // exact sums of cents
 
 QString WideText(TWide value) {
     if (value == 0)

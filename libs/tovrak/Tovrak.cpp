@@ -6,9 +6,12 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakLayout.h"
@@ -20,6 +23,7 @@ namespace tovrak {
 namespace {
 
 const char* const BoxTitle = "Печат";
+const char* const OutOfMemory = "Няма достатъчно памет за печата. Нищо не е отпечатано.";
 
 // Makes a QApplication for the call when the host has no application object, with Qt's
 // Bulgarian texts, and destroys it when the call ends. offscreen: nothing is to be shown (PDF
@@ -76,14 +80,32 @@ void ShowPreview(const TTovrakJob& job, const QString& fileName) {
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QString("Печат на нарежданията от %1").arg(fileName));
     dialog.resize(900, 1000);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job](QPrinter* target) {
-                         const QString error = PaintTovrakJob(job, *target);
-                         if (!error.isEmpty())
-                             Report(error, false);
-                     });
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job, &dialog](QPrinter* target) {
+            try {
+                // Shown when painting takes longer than half a second.
+                QProgressDialog progress(
+                    QString("Печат на %1 нареждания...").arg(job.Orders.size()), "Отказ", 0,
+                    int(job.Orders.size() * std::max(job.Copies, 1)), &dialog);
+                progress.setWindowTitle(QString::fromUtf8(BoxTitle));
+                progress.setWindowModality(Qt::WindowModal);
+                progress.setMinimumDuration(500);
+                const QString error =
+                    PaintTovrakJob(job, *target, [&progress](int done, int total) {
+                        progress.setMaximum(total);
+                        progress.setValue(done);
+                        return !progress.wasCanceled();
+                    });
+                if (!error.isEmpty())
+                    Report(error, false);
+            } catch (const std::bad_alloc&) {
+                Report(QString::fromUtf8(OutOfMemory), false);
+            }
+        });
     dialog.exec();
 }
+
+void PrintJob(const QString& fileName, bool toPdf);
 
 void Print(const QString& fileName) {
     const QString pdfFile = qEnvironmentVariable("TOVRAK_PDF");
@@ -94,16 +116,30 @@ void Print(const QString& fileName) {
         return;
     }
 
+    try {
+        PrintJob(fileName, toPdf);
+    } catch (const std::bad_alloc&) {
+        Report(QString::fromUtf8(OutOfMemory), toPdf);
+    } catch (const std::exception& e) {
+        Report(QString("Печатът е прекъснат от непредвидена грешка (%1).")
+                   .arg(QString::fromLocal8Bit(e.what())),
+               toPdf);
+    }
+}
+
+void PrintJob(const QString& fileName, bool toPdf) {
+    const QString pdfFile = qEnvironmentVariable("TOVRAK_PDF");
     TJobResult read = ReadTovrakJob(fileName);
     if (const QString* error = std::get_if<QString>(&read)) {
         Report(*error, toPdf);
         return;
     }
     const TTovrakJob& job = std::get<TTovrakJob>(read);
-    if (const QString error = CheckJobFields(job, fileName); !error.isEmpty()) {
-        Report(error, toPdf);
-        return;
-    }
+    for (const QString& error : {CheckJobFields(job, fileName), CheckJobPrintable(job, fileName)})
+        if (!error.isEmpty()) {
+            Report(error, toPdf);
+            return;
+        }
 
     if (toPdf) {
         if (const QString error = PrintToPdf(job, pdfFile); !error.isEmpty())

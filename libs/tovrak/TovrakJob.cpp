@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <iconv.h>
 #include <memory>
 
@@ -12,6 +13,9 @@ namespace {
 struct TIconvCloser {
     void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
+
+// A layout entry's start and width stay far below what a line's length can count.
+constexpr int MaxLineLength = 100000;
 
 // The seven header values, in file order, with the names the operator knows them by.
 const char* const HeaderNames[] = {
@@ -90,7 +94,14 @@ std::variant<std::vector<TJobField>, QString> ParseLayout(const QString& line,
         if (!m.hasMatch())
             return LayoutError(fileName,
                                QString("записът \"%1\" не е от вида име(начало,ширина)").arg(part));
-        TJobField field{m.captured(1), m.captured(2).toInt(), m.captured(3).toInt()};
+        bool startOk = false, widthOk = false;
+        TJobField field{m.captured(1), m.captured(2).toInt(&startOk),
+                        m.captured(3).toInt(&widthOk)};
+        if (!startOk || !widthOk || field.Start > MaxLineLength || field.Width > MaxLineLength)
+            return LayoutError(fileName, QString("в записа \"%1\" началото и ширината трябва да "
+                                                 "са най-много %2")
+                                             .arg(part)
+                                             .arg(MaxLineLength));
         if (field.Start < 1 || field.Width < 1)
             return LayoutError(fileName, QString("в записа \"%1\" началото и ширината трябва да "
                                                  "са поне 1")
@@ -135,6 +146,10 @@ QString DecodeWindows1251(const QByteArray& bytes) {
 }
 
 TJobResult ParseTovrakJob(const QByteArray& bytes, const QString& fileName) {
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return QString("Файлът за печат %1 съдържа нулев байт на ред %2: не е файл за печат.")
+            .arg(fileName)
+            .arg(bytes.left(nul).count('\n') + 1);
     const QStringList lines = SplitLines(DecodeWindows1251(bytes));
     if (lines.isEmpty() || lines[0].trimmed().isEmpty())
         return HeaderError(fileName, "редът липсва или е празен");
@@ -148,9 +163,21 @@ TJobResult ParseTovrakJob(const QByteArray& bytes, const QString& fileName) {
         return *error;
     job.Fields = std::get<std::vector<TJobField>>(layout);
 
-    for (qsizetype i = 2; i < lines.size(); ++i)
-        if (!lines[i].isEmpty())
-            job.Orders.push_back(CutValues(lines[i], job.Fields));
+    int length = 0; // a data line's characters: the layout's last column
+    for (const TJobField& field : job.Fields)
+        length = std::max(length, field.Start - 1 + field.Width);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        if (lines[i].size() < length)
+            return QString("Ред %1 на файла за печат %2 е прекъснат: има %3 знака, а редът на "
+                           "полетата иска %4.")
+                .arg(i + 1)
+                .arg(fileName)
+                .arg(lines[i].size())
+                .arg(length);
+        job.Orders.push_back(CutValues(lines[i], job.Fields));
+    }
     if (job.Orders.empty())
         return QString("Във файла за печат %1 няма нито едно нареждане.").arg(fileName);
     return job;

@@ -41,7 +41,8 @@ QString DecodeWindows1251(const QByteArray& bytes);
 // out of its data line by start column and width, trailing blanks removed. Empty lines after the
 // layout line are skipped. Faults: no header or layout line, a header without exactly seven
 // values each ended by ";", a value that is not an integer, an unknown kind, copies, orders per
-// sheet or a scale below 1, a layout entry that is not name(start,width), no data line.
+// sheet or a scale below 1, a layout entry that is not name(start,width), a data line shorter
+// than the layout, a NUL byte anywhere, no data line.
 TJobResult ParseTovrakJob(const QByteArray& bytes, const QString& fileName);
 
 // Reads and parses the file; an unreadable file is a fault like the others.

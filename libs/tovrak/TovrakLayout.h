@@ -35,11 +35,18 @@ struct TPlacement {
     int Slot;
 };
 
+// The most sheets one job may print.
+constexpr qint64 MaxSheets = 100000;
+
+// The printed form at a place of the output order (0-based, below orders * copies), computed
+// alone so that a job's forms need not be held at once.
+TPlacement PlaceForm(qint64 index, int copies, int perSheet);
+
 // Every printed form in output order.
 std::vector<TPlacement> PlaceForms(int orders, int copies, int perSheet);
 
 // Number of sheets: orders * copies forms, perSheet to a sheet.
-int SheetCount(int orders, int copies, int perSheet);
+qint64 SheetCount(int orders, int copies, int perSheet);
 
 // The scaled rectangle of the form at the given place of its sheet.
 QRectF FormRectMm(const TTovrakJob& job, const paperforms::TPaperForm& form, int slot);
@@ -59,5 +66,9 @@ paperforms::TOrderKind OrderKind(const TTovrakJob& job);
 // Empty when every field of the layout has a box on the job's form; else the message naming the
 // first field that has none.
 QString CheckJobFields(const TTovrakJob& job, const QString& fileName);
+
+// Empty when the job can be printed on A4 sheets; else the message: more than MaxSheets sheets,
+// or settings that put every box of the first form off the sheet (naming the setting).
+QString CheckJobPrintable(const TTovrakJob& job, const QString& fileName);
 
 } // namespace tovrak

@@ -1,6 +1,7 @@
 #include "libs/tovrak/TovrakPrint.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -8,6 +9,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
+#include <map>
 
 #include "libs/bgbank/AmountInWords.h"
 #include "libs/paperforms/PaperForms.h"
@@ -115,11 +118,50 @@ private:
         if (!box || value.isEmpty())
             return;
         const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
-        FFont.setPointSizeF(
-            FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
-        FPainter.setFont(FFont);
-        FPainter.drawText(ToDevice(boxMm), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          value);
+        const TSizedFont& font =
+            FontOfSize(FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
+        // One line from the box's left edge, centred on its height: the glyphs of the monospaced
+        // font straight from its character map, without shaping or a text layout.
+        const QRectF device = ToDevice(boxMm);
+        const QList<quint32> glyphs = font.Raw.glyphIndexesForString(value);
+        const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
+        QList<QPointF> positions(glyphs.size());
+        double x = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            positions[i] = QPointF(x, 0);
+            x += advances[i].x();
+        }
+        QGlyphRun run;
+        run.setRawFont(font.Raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        FPainter.drawGlyphRun(
+            QPointF(device.left(),
+                    device.top() + (device.height() - font.Height) / 2 + font.Ascent),
+            run);
+    }
+
+    // A font of each size, made once with its metrics.
+    struct TSizedFont {
+        QFont Font;
+        QRawFont Raw; // at the device's resolution
+        double Ascent = 0;
+        double Height = 0;
+    };
+    const TSizedFont& FontOfSize(double pointSize) {
+        const qint64 key = qRound64(pointSize * 1000);
+        auto it = FFonts.find(key);
+        if (it == FFonts.end()) {
+            TSizedFont sized{FFont, {}, 0, 0};
+            sized.Font.setPointSizeF(pointSize);
+            sized.Raw = QRawFont::fromFont(sized.Font);
+            sized.Raw.setPixelSize(pointSize * FPainter.device()->logicalDpiY() / 72.0);
+            const QFontMetricsF metrics(sized.Font, FPainter.device());
+            sized.Ascent = metrics.ascent();
+            sized.Height = metrics.height();
+            it = FFonts.emplace(key, std::move(sized)).first;
+        }
+        return it->second;
     }
 
     QRectF ToDevice(const QRectF& mm) const {
@@ -136,6 +178,7 @@ private:
     double FAdvanceMmPerPoint = 1;
     double FHeightMmPerPoint = 1;
     QImage FPicture;
+    std::map<qint64, TSizedFont> FFonts;
 };
 
 } // namespace
@@ -146,7 +189,8 @@ void SetupPrinter(QPrinter& printer) {
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer,
+                       const std::function<bool(int done, int total)>& progress) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -160,12 +204,20 @@ QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer) {
         sheets.ShowPicture(paperforms::PaperFormPicture(OrderKind(job)));
 
     int sheet = 0;
-    for (const TPlacement& place : PlaceForms(int(job.Orders.size()), job.Copies, job.PerSheet)) {
+    const qint64 forms = qint64(job.Orders.size()) * job.Copies;
+    qint64 done = 0;
+    for (qint64 index = 0; index < forms; ++index) {
+        const TPlacement place = PlaceForm(index, job.Copies, job.PerSheet);
         if (place.Sheet != sheet) {
             printer.newPage();
             sheet = place.Sheet;
         }
         sheets.PaintForm(job.Orders[size_t(place.Order)], place.Slot);
+        if (progress && ++done % 16 == 0 && !progress(int(done), int(forms))) {
+            if (!IsPreview(painter))
+                printer.abort();
+            break;
+        }
     }
     painter.end();
     return QString();

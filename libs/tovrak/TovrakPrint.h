@@ -3,6 +3,7 @@
 // at the places of TovrakLayout.h. Text is Liberation Mono (metric twin of "Courier New"),
 // sized per box so that a value of its full print width fits the box.
 #include <QString>
+#include <functional>
 
 #include "libs/tovrak/TovrakJob.h"
 
@@ -16,6 +17,9 @@ void SetupPrinter(QPrinter& printer);
 // Paints every sheet of the job. The form's picture is drawn faintly behind the orders only when
 // the printer is painting the print preview, never on paper or into a PDF file. Returns an empty
 // string, or the message when painting could not start (a PDF file that cannot be written).
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer);
+// `progress`, when given, hears how many forms of how many are painted, now and then; when it
+// answers false, painting stops there (a real printer's job is aborted).
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer,
+                       const std::function<bool(int done, int total)>& progress = {});
 
 } // namespace tovrak

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 #include "platform/db/DataSource.h"
@@ -31,6 +32,8 @@ void TDataSet::Open() {
     if (Active())
         return;
     FRows.clear();
+    FLoaded.clear();
+    FLazy = false;
     FView.clear();
     FColumns.clear();
     FLastSerial = 0;
@@ -40,6 +43,7 @@ void TDataSet::Open() {
         BindFields();
     } catch (...) {
         FRows.clear();
+        FLoaded.clear();
         FColumns.clear();
         DoClose();
         if (FDefaultFields) {
@@ -67,6 +71,7 @@ void TDataSet::Close() {
     FChanged.clear();
     FModified = false;
     FRows.clear();
+    FLoaded.clear();
     FView.clear();
     FCur = -1;
     FBof = FEof = true;
@@ -167,7 +172,7 @@ void TDataSet::BuildView() {
     FView.clear();
     FView.reserve(FRows.size());
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (Accepts(FRows[i].get()))
+        if (Accepts(RecordAt(int(i))))
             FView.push_back(int(i));
     InvalidatePositions();
 }
@@ -206,7 +211,7 @@ void TDataSet::Resync() {
 void TDataSet::RebuildPositions() const {
     FBaseOfSerial.assign(std::size_t(FLastSerial) + 1, -1);
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        FBaseOfSerial[FRows[i]->Serial()] = int(i);
+        FBaseOfSerial[FRows[i].Serial] = int(i);
     FViewOfBase.clear();
     if (FFiltered) {
         FViewOfBase.assign(FRows.size(), -1);
@@ -244,8 +249,11 @@ const TRecord* TDataSet::ActiveRecord() const {
 void TDataSet::SortRows(const std::function<bool(const TRecord&, const TRecord&)>& less) {
     CheckBrowseMode();
     const TBookmark current = GetBookmark();
-    std::stable_sort(FRows.begin(), FRows.end(),
-                     [&](const TRecord::Ptr& a, const TRecord::Ptr& b) { return less(*a, *b); });
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        RecordAt(int(i)); // a kind that sorts by records holds them all
+    std::stable_sort(FRows.begin(), FRows.end(), [&](const TRowSlot& a, const TRowSlot& b) {
+        return less(*a.Record, *b.Record);
+    });
     InvalidatePositions();
     if (FFiltered)
         BuildView();
@@ -256,11 +264,127 @@ void TDataSet::SortRows(const std::function<bool(const TRecord&, const TRecord&)
 }
 
 std::size_t TDataSet::MemoryUsage() const {
-    std::size_t bytes = FRows.capacity() * sizeof(TRecord::Ptr) + FView.capacity() * sizeof(int);
+    std::size_t bytes = FRows.capacity() * sizeof(TRowSlot) + FView.capacity() * sizeof(int);
     for (const auto& row : FRows)
-        bytes += row->SizeInBytes() + 16; // the allocator's own header, roughly
+        if (row.Record)
+            bytes += row.Record->SizeInBytes() + 16; // the allocator's own header, roughly
+    bytes += FLoaded.size() * sizeof(std::uint32_t);
     bytes += (FBaseOfSerial.capacity() + FViewOfBase.capacity()) * sizeof(int);
     return bytes;
+}
+
+int TDataSet::LoadedRecordCount() const {
+    int count = 0;
+    for (const auto& row : FRows)
+        count += row.Record ? 1 : 0;
+    return count;
+}
+
+// ---- the row window ----------------------------------------------------------------------
+
+void TDataSet::DoFetchRecords(std::span<const std::int64_t> rowIds, std::span<const std::uint32_t>,
+                              std::vector<TRecord::Ptr>& records) {
+    records.clear();
+    records.resize(rowIds.size());
+}
+
+void TDataSet::Fetch(int base) const {
+    constexpr int Block = 64;
+    // Walking backwards reads the block that ends at the row, else the one that starts there.
+    const int size = int(FRows.size());
+    const bool backwards = base + 1 < size && FRows[std::size_t(base + 1)].Record &&
+                           (base == 0 || !FRows[std::size_t(base - 1)].Record);
+    const int first = backwards ? std::max(0, base - Block + 1) : base;
+    const int last = backwards ? base : std::min(size - 1, base + Block - 1);
+    std::vector<std::int64_t> rowIds;
+    std::vector<std::uint32_t> serials;
+    std::vector<int> bases;
+    rowIds.reserve(Block);
+    for (int b = first; b <= last; ++b)
+        if (!FRows[std::size_t(b)].Record) {
+            rowIds.push_back(FRows[std::size_t(b)].RowId);
+            serials.push_back(FRows[std::size_t(b)].Serial);
+            bases.push_back(b);
+        }
+    std::vector<TRecord::Ptr> records;
+    auto* self = const_cast<TDataSet*>(this);
+    self->DoFetchRecords(rowIds, serials, records);
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        TRecord::Ptr& record = records[i];
+        if (!record) // gone from the table since it was read: an empty row in its place
+            record = TRecord::Pack(std::vector<QVariant>(FColumns.size()), rowIds[i], serials[i]);
+        FRows[std::size_t(bases[i])].Record = std::move(record);
+        FLoaded.push_back(serials[i]);
+    }
+    // Let go of the oldest records beyond the window, but not of the ones in use.
+    const int keep = BaseIndexOfCurrent();
+    std::size_t tries = FLoaded.size();
+    while (FLoaded.size() > std::size_t(WindowSize) && tries-- > 0) {
+        const std::uint32_t serial = FLoaded.front();
+        FLoaded.pop_front();
+        const int b = BasePosOfSerial(serial);
+        if (b < 0)
+            continue;
+        const TRowSlot& slot = FRows[std::size_t(b)];
+        if (b == base || b == keep || slot.Record.get() == FFilterRecord ||
+            slot.Record.get() == FPinned || (b >= first && b <= last)) {
+            FLoaded.push_back(serial);
+            continue;
+        }
+        slot.Record.reset();
+    }
+    FCalcFor = nullptr;
+}
+
+void TDataSet::ForgetRecords() const {
+    if (!FLazy)
+        return;
+    for (const TRowSlot& slot : FRows)
+        if (slot.Record.get() != FFilterRecord && slot.Record.get() != FPinned)
+            slot.Record.reset();
+    FLoaded.clear();
+    for (const TRowSlot& slot : FRows)
+        if (slot.Record)
+            FLoaded.push_back(slot.Serial);
+    FCalcFor = nullptr;
+}
+
+void TDataSet::Progress() const {
+    if (!OnProgress)
+        return;
+    static thread_local std::chrono::steady_clock::time_point last;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(50))
+        return;
+    last = now;
+    OnProgress();
+}
+
+std::vector<std::pair<std::int64_t, std::uint32_t>> TDataSet::RowIdentities() const {
+    std::vector<std::pair<std::int64_t, std::uint32_t>> rows;
+    rows.reserve(FRows.size());
+    for (const TRowSlot& slot : FRows)
+        rows.emplace_back(slot.RowId, slot.Serial);
+    return rows;
+}
+
+void TDataSet::ReorderRows(const std::vector<std::uint32_t>& serials) {
+    CheckBrowseMode();
+    const TBookmark current = GetBookmark();
+    if (!FPositionsValid)
+        RebuildPositions();
+    std::vector<TRowSlot> rows;
+    rows.reserve(FRows.size());
+    for (std::uint32_t serial : serials)
+        rows.push_back(std::move(FRows[std::size_t(FBaseOfSerial[serial])]));
+    FRows = std::move(rows);
+    InvalidatePositions();
+    if (FFiltered)
+        BuildView();
+    const int pos = current.IsNull() ? -1 : ViewPosOfSerial(current.Serial);
+    FCur = pos >= 0 ? pos : (ViewCount() > 0 ? 0 : -1);
+    FCalcFor = nullptr;
+    DataEvent(TDataEvent::deDataSetChange);
 }
 
 // ---- notifications -----------------------------------------------------------------------

@@ -4,8 +4,10 @@
 // memory table are kinds of it; they supply the rows and store what is posted.
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/db/Field.h"
@@ -137,6 +139,12 @@ public:
     void LayoutChanged() { DataEvent(TDataEvent::deLayoutChange); }
     // Approximate bytes held by the rows, for measurements.
     std::size_t MemoryUsage() const;
+    // Records held in full at the moment; a kind that reads rows lazily holds at most
+    // WindowSize of them, whatever the number of rows.
+    int LoadedRecordCount() const;
+    static constexpr int WindowSize = 4096;
+    // Called about every 50 ms while a long read or sort runs, for the program to repaint.
+    std::function<void()> OnProgress;
 
 protected:
     // What a kind supplies. DoOpen fills the columns and the rows (through AddRow).
@@ -152,8 +160,34 @@ protected:
     [[noreturn]] void DatabaseError(const QString& message) const;
     void CheckActive() const;
 
-    // For kinds: rows in storage order, appended while opening.
-    void AddRow(TRecord::Ptr row) { FRows.push_back(std::move(row)); }
+    // For kinds: rows in storage order, appended while opening; a kind that can read a row again
+    // by its row id adds only the id (and its record when it has it) and reads the records
+    // through DoFetchRecords when fields need them.
+    void AddRow(TRecord::Ptr row) {
+        const std::int64_t rowId = row->RowId();
+        const std::uint32_t serial = row->Serial();
+        FRows.push_back(TRowSlot{std::move(row), rowId, serial});
+    }
+    void AddRowId(std::int64_t rowId) {
+        FRows.push_back(TRowSlot{nullptr, rowId, NextSerial()});
+        FLazy = true;
+    }
+    // Reads the records of the row ids, one per id in that order, each with the serial given;
+    // a row that is no longer stored comes back as a null pointer.
+    virtual void DoFetchRecords(std::span<const std::int64_t> rowIds,
+                                std::span<const std::uint32_t> serials,
+                                std::vector<TRecord::Ptr>& records);
+    // The ids of the stored rows whose column equals an integer, for Locate on rows read by id;
+    // false when the kind cannot tell.
+    virtual bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) {
+        return false;
+    }
+    // Calls OnProgress when 50 ms passed since the last call.
+    void Progress() const;
+    // For lazy kinds: the row ids and serials in the current order, and that order replaced by a
+    // permutation of the same rows (by serials); the current record is kept.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> RowIdentities() const;
+    void ReorderRows(const std::vector<std::uint32_t>& serials);
     std::uint32_t NextSerial() { return ++FLastSerial; }
     const std::vector<TColumnInfo>& Columns() const { return FColumns; }
     // Reorders the rows (stable) by a comparison of records; the current record is kept.
@@ -170,9 +204,20 @@ private:
     void StartInsert(bool atEnd); // at the end, or before the current record
     int ViewCount() const { return FFiltered ? int(FView.size()) : int(FRows.size()); }
     int BaseIndex(int viewPos) const { return FFiltered ? FView[std::size_t(viewPos)] : viewPos; }
-    const TRecord* ViewRecord(int viewPos) const {
-        return FRows[std::size_t(BaseIndex(viewPos))].get();
+    const TRecord* ViewRecord(int viewPos) const { return RecordAt(BaseIndex(viewPos)); }
+    // The record of a row, read when it is not held; the oldest records read are let go when
+    // more than WindowSize are held.
+    const TRecord* RecordAt(int base) const {
+        const TRowSlot& slot = FRows[std::size_t(base)];
+        if (!slot.Record)
+            Fetch(base);
+        return slot.Record.get();
     }
+    void Fetch(int base) const;
+    int BaseIndexOfCurrent() const {
+        return FCur >= 0 && FCur < ViewCount() ? BaseIndex(FCur) : -1;
+    }
+    void ForgetRecords() const;
     const TRecord* ActiveRecord() const;
     void BuildView();
     bool Accepts(const TRecord* record);
@@ -187,8 +232,17 @@ private:
     std::vector<std::unique_ptr<TField>> FFields;
     bool FDefaultFields = false; // made from the columns at opening, dropped at closing
     std::vector<TColumnInfo> FColumns;
-    std::vector<TRecord::Ptr> FRows; // storage order, or the order of the last sort
-    std::vector<int> FView;          // base indexes of the records that pass, while filtered
+    // A row: its identity, and its record while it is held.
+    struct TRowSlot {
+        mutable TRecord::Ptr Record;
+        std::int64_t RowId = 0;
+        std::uint32_t Serial = 0;
+    };
+    std::vector<TRowSlot> FRows; // storage order, or the order of the last sort
+    bool FLazy = false;          // records can be read again by row id, and are let go
+    mutable std::deque<std::uint32_t> FLoaded; // serials of the records read, oldest first
+    mutable const TRecord* FPinned = nullptr;  // a record that must stay held
+    std::vector<int> FView; // base indexes of the records that pass, while filtered
     std::vector<TDataSource*> FDataSources;
 
     TDataSetState FState = TDataSetState::dsInactive;

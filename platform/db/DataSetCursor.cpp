@@ -131,6 +131,32 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value) {
     CheckActive();
     CheckBrowseMode();
     const TField* field = FieldByName(fieldName);
+    std::vector<std::int64_t> candidates;
+    bool isInteger = false;
+    const qint64 integer = value.toLongLong(&isInteger);
+    if (FLazy && field->FieldKind() == TFieldKind::fkData && field->FieldNo() >= 0 &&
+        (field->DataType() == TFieldType::ftInteger ||
+         field->DataType() == TFieldType::ftAutoInc) &&
+        isInteger && value.typeId() != QMetaType::QString &&
+        DoFindRowIds(field->FieldNo(), integer, candidates)) {
+        // Integers compare alike in SQL and here: only the rows the table names can match.
+        std::sort(candidates.begin(), candidates.end());
+        for (int pos = 0; pos < ViewCount(); ++pos) {
+            if (!std::binary_search(candidates.begin(), candidates.end(),
+                                    FRows[std::size_t(BaseIndex(pos))].RowId))
+                continue;
+            FFilterRecord = ViewRecord(pos);
+            const QVariant candidate = GetFieldValue(field);
+            FFilterRecord = nullptr;
+            FCalcFor = nullptr;
+            if (dbvalue::Equal(candidate, value, field->DataType())) {
+                FBof = FEof = false;
+                MoveTo(pos);
+                return true;
+            }
+        }
+        return false;
+    }
     for (int pos = 0; pos < ViewCount(); ++pos) {
         FFilterRecord = ViewRecord(pos);
         const QVariant candidate = GetFieldValue(field);
@@ -152,6 +178,13 @@ QVariant TDataSet::Lookup(const QString& keyField, const QVariant& value,
     const TField* key = FieldByName(keyField);
     const TField* result = FieldByName(resultField);
     const TRecord* saved = FFilterRecord;
+    const TRecord* pinned = FPinned;
+    FPinned = saved; // the record being peeked stays held while the others are read
+    struct TUnpin {
+        const TDataSet* D;
+        const TRecord* P;
+        ~TUnpin() { D->FPinned = P; }
+    } unpin{this, pinned};
     for (int pos = 0; pos < ViewCount(); ++pos) {
         FFilterRecord = ViewRecord(pos);
         FCalcFor = nullptr;
@@ -172,7 +205,7 @@ QVariant TDataSet::Lookup(const QString& keyField, const QVariant& value,
 TBookmark TDataSet::GetBookmark() const {
     if (!Active() || FCur < 0 || FCur >= ViewCount())
         return TBookmark{};
-    return TBookmark{ViewRecord(FCur)->Serial()};
+    return TBookmark{FRows[std::size_t(BaseIndex(FCur))].Serial};
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
@@ -213,7 +246,7 @@ TBookmark TDataSet::BookmarkOfRow(int row) const {
         if (row > FInsertPos)
             --viewPos;
     }
-    return TBookmark{ViewRecord(viewPos)->Serial()};
+    return TBookmark{FRows[std::size_t(BaseIndex(viewPos))].Serial};
 }
 
 int TDataSet::DisplayRowOfCurrent() const {

@@ -92,14 +92,17 @@ void TDataSet::Post() {
             base = BaseIndex(FInsertPos);
         const std::uint32_t serial = stored->Serial();
         const bool atEnd = base == int(FRows.size());
-        FRows.insert(FRows.begin() + base, std::move(stored));
+        const std::int64_t rowId = stored->RowId();
+        FRows.insert(FRows.begin() + base, TRowSlot{std::move(stored), rowId, serial});
+        if (FLazy)
+            FLoaded.push_back(serial);
         bool passes = true;
         if (FFiltered) {
             if (!atEnd)
                 for (int& b : FView)
                     if (b >= base)
                         ++b;
-            passes = Accepts(FRows[std::size_t(base)].get());
+            passes = Accepts(RecordAt(base));
             if (passes)
                 FView.insert(std::lower_bound(FView.begin(), FView.end(), base), base);
         }
@@ -116,7 +119,9 @@ void TDataSet::Post() {
         FCur = pos >= 0 ? pos : std::min(FInsertPos, ViewCount() - 1);
     } else {
         const int base = BaseIndex(FCur);
-        FRows[std::size_t(base)] = DoUpdateRecord(*FRows[std::size_t(base)], FBuffer, FChanged);
+        TRowSlot& slot = FRows[std::size_t(base)];
+        const TRecord* old = RecordAt(base);
+        slot.Record = DoUpdateRecord(*old, FBuffer, FChanged);
     }
     FBuffer.clear();
     FChanged.clear();
@@ -154,7 +159,7 @@ void TDataSet::Delete() {
     if (FCur < 0)
         DatabaseError(QStringLiteral("няма запис за изтриване."));
     const int base = BaseIndex(FCur);
-    DoDeleteRecord(*FRows[std::size_t(base)]);
+    DoDeleteRecord(*RecordAt(base));
     FRows.erase(FRows.begin() + base);
     if (FFiltered) {
         FView.erase(FView.begin() + FCur);
@@ -242,6 +247,8 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
     if (field->ReadOnly() || field->DataType() == TFieldType::ftAutoInc)
         DatabaseError(QStringLiteral("полето %1 е само за четене.").arg(field->FieldName()));
     const QVariant coerced = field->Coerce(value);
+    if (field->OnValidate)
+        field->OnValidate(*field, coerced);
     const std::size_t column = std::size_t(field->FieldNo());
     FBuffer[column] = coerced;
     FChanged[column] = true;

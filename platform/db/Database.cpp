@@ -54,8 +54,10 @@ void TDatabase::Open() {
     if (privateDir)
         SetTemporaryFolder(PrivateDir);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses a connection: it takes no mutex around every call.
+    const int rc =
+        sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -66,8 +68,11 @@ void TDatabase::Open() {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     FDb = db;
+    ++FOpenCount;
     try {
         Execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        // Lists read their records again by row id: 32 MB of pages kept between the reads.
+        Execute(QStringLiteral("PRAGMA cache_size = -32768"));
         if (privateDir)
             sqlite3_exec(db, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     } catch (...) {
@@ -97,6 +102,17 @@ bool TDatabase::TableExists(const QString& tableName) {
                                    "name = ?1 COLLATE NOCASE"));
     stmt.Bind(1, BareTableName(tableName));
     return stmt.Step();
+}
+
+QStringList TDatabase::ColumnNames(const QString& tableName) {
+    TStatement stmt(TConnection::Handle(*this),
+                    QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    stmt.Bind(1, BareTableName(tableName));
+    QStringList names;
+    while (stmt.Step())
+        names << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), 0)));
+    return names;
 }
 
 QStringList TDatabase::TableNames() {
@@ -130,11 +146,18 @@ int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) 
     return changes;
 }
 
+TDatabase::TChangeStamp TDatabase::ChangeStamp() {
+    sqlite3* db = TConnection::Handle(*this);
+    TStatement version(db, QStringLiteral("PRAGMA data_version"));
+    const std::int64_t others = version.Step() ? sqlite3_column_int64(version.Handle(), 0) : 0;
+    return {FOpenCount, sqlite3_total_changes64(db), others};
+}
+
 void TDatabase::StartTransaction() {
     sqlite3* db = TConnection::Handle(*this);
     const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw EDatabaseError(SqliteErrorMessage(db, QString::fromUtf8(sqlite3_errmsg(db))));
     ++FTransactionDepth;
 }
 
@@ -144,7 +167,7 @@ void TDatabase::Commit() {
     --FTransactionDepth;
     const QByteArray sql = "RELEASE zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+        throw EDatabaseError(SqliteErrorMessage(FDb, QString::fromUtf8(sqlite3_errmsg(FDb))));
 }
 
 void TDatabase::Rollback() {

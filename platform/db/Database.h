@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 struct sqlite3;
@@ -32,10 +34,18 @@ public:
     QString FilePath() const;
 
     bool TableExists(const QString& tableName);
+    // The column names of a table as its definition gives them, read without opening the table;
+    // empty when there is no such table.
+    QStringList ColumnNames(const QString& tableName);
     QStringList TableNames();
     // Runs one statement of the local SQL (see detail/SqlTranslate.h) with positional parameters;
     // returns the number of rows changed. Several resulting statements run in one transaction.
     int Execute(const QString& sql, const std::vector<QVariant>& params = {});
+
+    // A stamp that changes whenever rows of the file change, through this connection or another
+    // one; compare two stamps to learn whether anything was written in between.
+    using TChangeStamp = std::array<std::int64_t, 3>;
+    TChangeStamp ChangeStamp();
 
     void StartTransaction();
     void Commit();
@@ -50,6 +60,7 @@ private:
     QString FPath;
     sqlite3* FDb = nullptr;
     int FTransactionDepth = 0;
+    std::int64_t FOpenCount = 0;
 };
 
 // Runs a block in a transaction; rolls back unless Commit was called.

@@ -144,11 +144,13 @@ QVariant TField::Coerce(const QVariant& value) const {
                        .arg(text)
                        .arg(text.size())
                        .arg(FSize));
-        QChar bad;
-        if (!dbformat::FitsWindows1251(text, &bad))
-            Refuse(
-                QStringLiteral("знакът „%1“ не може да бъде записан (кодова таблица Windows-1251).")
-                    .arg(bad));
+        if (const qsizetype bad = dbformat::FirstOutsideWindows1251(text); bad >= 0) {
+            const char32_t code = text.mid(bad, 2).toUcs4().value(0);
+            Refuse(QStringLiteral("знакът „%1“ (U+%2) не може да бъде записан (кодова таблица "
+                                  "Windows-1251).")
+                       .arg(QString::fromUcs4(&code, 1),
+                            QString::number(uint(code), 16).toUpper().rightJustified(4, '0')));
+        }
         return text;
     }
     case TFieldType::ftDate: {

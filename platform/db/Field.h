@@ -56,6 +56,9 @@ public:
     QString LookupKeyFields;
     QString LookupResultField;
 
+    // Runs before a value is assigned, with the value converted to the field's type; an
+    // exception it throws refuses the value and the field keeps the one it had.
+    std::function<void(const TField& sender, const QVariant& value)> OnValidate;
     // Runs after a value was assigned to the field.
     std::function<void(TField* sender)> OnChange;
 
@@ -86,6 +89,8 @@ public:
 
     // A value converted to this field's type and checked; throws EDatabaseError when refused.
     QVariant Coerce(const QVariant& value) const;
+    // Throws EDatabaseError naming the table and the field (and its label), then what.
+    [[noreturn]] void Refuse(const QString& what) const;
     // Binding to the dataset's result column; -1 for calculated and lookup fields.
     int FieldNo() const { return FFieldNo; }
     void SetFieldNo(int column) { FFieldNo = column; }
@@ -93,8 +98,6 @@ public:
     void Bind(TFieldType type, int size);
 
 private:
-    [[noreturn]] void Refuse(const QString& what) const;
-
     TDataSet* FDataSet;
     QString FFieldName;
     TFieldType FDataType;

@@ -275,14 +275,17 @@ QString FormatFloat(const QString& format, double value) {
 }
 
 bool FitsWindows1251(const QString& text, QChar* firstBad) {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80 && Windows1251Byte(c) == 0) {
-            if (firstBad)
-                *firstBad = c;
-            return false;
-        }
-    }
-    return true;
+    const qsizetype bad = FirstOutsideWindows1251(text);
+    if (bad >= 0 && firstBad)
+        *firstBad = text[bad];
+    return bad < 0;
+}
+
+qsizetype FirstOutsideWindows1251(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() >= 0x80 && Windows1251Byte(text[i]) == 0)
+            return i;
+    return -1;
 }
 
 QByteArray ToWindows1251(const QString& text) {

@@ -24,6 +24,9 @@ QChar DecimalSeparator();
 
 // True when every character can be written in the Windows-1251 code page.
 bool FitsWindows1251(const QString& text, QChar* firstBad = nullptr);
+// The index of the first character Windows-1251 lacks (a surrogate pair's first half for a
+// character beyond U+FFFF), -1 when every one fits.
+qsizetype FirstOutsideWindows1251(const QString& text);
 
 // Text in Windows-1251 bytes; characters outside the code page become '?'.
 QByteArray ToWindows1251(const QString& text);

@@ -1,6 +1,9 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+#include <future>
 #include <sqlite3.h>
 
 #include "platform/db/Database.h"
@@ -69,6 +72,30 @@ QString TQuery::LiveText(const QString& text, QString* table) const {
            m.captured(3);
 }
 
+// A select of "*" or of plain column names from one table, without joins, unions, grouping or
+// distinct: its rows can be known by their row ids alone.
+bool TQuery::LazySelect(const QString& text, QString* selectList, QString* tableToken,
+                        QString* table, QString* rest) {
+    static const QRegularExpression simple(
+        QStringLiteral(
+            "^\\s*select\\s+(\\*|[A-Za-z_][A-Za-z0-9_]*(?:\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*)*)\\s+"
+            "from\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)(\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression other(
+        QStringLiteral("\\b(join|union|intersect|except|group\\s+by|distinct|rowid)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = simple.match(text);
+    if (!m.hasMatch() || other.match(m.captured(3)).hasMatch() ||
+        m.captured(3).trimmed().startsWith(',') ||
+        m.captured(1).contains(QLatin1String("rowid"), Qt::CaseInsensitive))
+        return false;
+    *selectList = m.captured(1);
+    *tableToken = m.captured(2);
+    *table = tableToken->startsWith('"') ? tableToken->mid(1, tableToken->size() - 2) : *tableToken;
+    *rest = m.captured(3);
+    return true;
+}
+
 void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     TDatabase* db = CheckDatabase();
     QString text = SQL.join('\n');
@@ -89,6 +116,39 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     bool typesPending = false;
     for (const TColumnInfo& c : columns)
         typesPending = typesPending || c.DataType == TFieldType::ftUnknown;
+    QString selectList, tableToken, table, rest;
+    if (!typesPending && LazySelect(SQL.join('\n'), &selectList, &tableToken, &table, &rest)) {
+        // A select of plain columns from one table: the rows by their ids, in the query's order
+        // and with its conditions; the records are read when they are needed.
+        try {
+            TStatement identities(TConnection::Handle(*db), "SELECT " + QuoteName(table) +
+                                                                ".rowid FROM " + tableToken + rest);
+            BindParams(identities);
+            ReadRowIds(identities, selectList, table);
+        } catch (const EDatabaseError& e) {
+            throw EDatabaseError(DisplayName() + ": " + e.Message());
+        }
+    } else {
+        ReadAll(stmt, columns, first, typesPending);
+    }
+    if (RequestLive) {
+        std::vector<TColumnInfo> origin = columns;
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_origin_name(stmt.Handle(), first + i);
+            if (!name)
+                throw EDatabaseError(
+                    QStringLiteral("%1: колоната %2 не е поле на таблица и не може да се "
+                                   "променя.")
+                        .arg(DisplayName(), columns[std::size_t(i)].Name));
+            origin[std::size_t(i)].Name = QString::fromUtf8(name);
+        }
+        SetWriter(FTable, origin);
+    }
+}
+
+void TQuery::ReadAll(TStatement& stmt, std::vector<TColumnInfo>& columns, int first,
+                     bool typesPending) {
+    const int count = int(columns.size());
     try {
         while (stmt.Step()) {
             const std::int64_t rowId = RequestLive ? sqlite3_column_int64(stmt.Handle(), 0) : 0;
@@ -122,19 +182,123 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     for (TColumnInfo& c : columns)
         if (c.DataType == TFieldType::ftUnknown)
             c.DataType = TFieldType::ftString;
-    if (RequestLive) {
-        std::vector<TColumnInfo> origin = columns;
-        for (int i = 0; i < count; ++i) {
-            const char* name = sqlite3_column_origin_name(stmt.Handle(), first + i);
-            if (!name)
-                throw EDatabaseError(
-                    QStringLiteral("%1: колоната %2 не е поле на таблица и не може да се "
-                                   "променя.")
-                        .arg(DisplayName(), columns[std::size_t(i)].Name));
-            origin[std::size_t(i)].Name = QString::fromUtf8(name);
+}
+
+void TQuery::DoClose() {
+    FSortColumn.clear();
+    FSortKeys = {};
+    FSortText = {};
+    TSqlDataSet::DoClose();
+}
+
+bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
+    QString selectList, tableToken, table, rest;
+    if (!LazySelect(selectHead, &selectList, &tableToken, &table, &rest))
+        return false;
+    TDatabase* db = CheckDatabase();
+    const auto stamp = db->ChangeStamp();
+    if (FSortColumn.compare(column, Qt::CaseInsensitive) == 0 && FSortStamp == stamp)
+        return true; // read before, and nothing changed since
+    FSortColumn.clear();
+    std::vector<std::pair<std::int64_t, std::uint32_t>> rows = RowIdentities();
+    std::sort(rows.begin(), rows.end());
+    std::uint32_t maxSerial = 0;
+    for (const auto& row : rows)
+        maxSerial = std::max(maxSerial, row.second);
+    FSortKeys.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    FSortText.clear();
+    TStatement keys(TConnection::Handle(*db), "SELECT " + QuoteName(table) + ".rowid, " +
+                                                  QuoteName(column) + " FROM " + tableToken + rest);
+    BindParams(keys);
+    sqlite3_stmt* stmt = keys.Handle();
+    for (int n = 1; keys.Step(); ++n) {
+        const std::int64_t rowId = sqlite3_column_int64(stmt, 0);
+        const auto it = std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u});
+        if (it == rows.end() || it->first != rowId)
+            continue;
+        TSortKey& key = FSortKeys[it->second];
+        sqlite3_value* value = sqlite3_column_value(stmt, 1);
+        key.Type = std::uint8_t(sqlite3_value_type(value));
+        switch (key.Type) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            key.Number = sqlite3_value_double(value);
+            break;
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            key.Offset = std::uint32_t(FSortText.size());
+            key.Size = std::uint32_t(sqlite3_value_bytes(value));
+            FSortText.append(text, key.Size);
         }
-        SetWriter(FTable, origin);
+        }
+        if (n % 4096 == 0)
+            Progress();
     }
+    FSortColumn = column;
+    FSortStamp = stamp;
+    return true;
+}
+
+bool TQuery::Reorder(const QString& orderLine) {
+    static const QRegularExpression orderBy(
+        QStringLiteral("^\\s*order\\s+by\\s+([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(asc|desc))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = orderBy.match(orderLine);
+    if (!Active() || SQL.isEmpty() || !m.hasMatch() || State() != TDataSetState::dsBrowse)
+        return false;
+    const QString column = m.captured(1);
+    const bool descending = m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    bool known = false;
+    for (const TColumnInfo& c : Columns())
+        known = known || c.Name.compare(column, Qt::CaseInsensitive) == 0;
+    QStringList head = SQL;
+    head.removeLast();
+    const std::vector<std::pair<std::int64_t, std::uint32_t>> rows = RowIdentities();
+    if (!known || rows.empty() || LoadedRecordCount() == int(rows.size()) ||
+        !ReadSortKeys(column, head.join('\n')))
+        return false;
+
+    // Sorted beside the event loop: the program repaints while it runs.
+    std::vector<std::uint32_t> serials;
+    serials.reserve(rows.size());
+    for (const auto& row : rows)
+        serials.push_back(row.second);
+    const std::vector<TSortKey>& keys = FSortKeys;
+    const char* text = FSortText.data();
+    auto compare = [&keys, text](std::uint32_t a, std::uint32_t b) {
+        const TSortKey& x = keys[a];
+        const TSortKey& y = keys[b];
+        const auto rank = [](std::uint8_t type) {
+            return type == SQLITE_NULL                                ? 0
+                   : (type == SQLITE_INTEGER || type == SQLITE_FLOAT) ? 1
+                                                                      : 2;
+        };
+        const int rx = rank(x.Type), ry = rank(y.Type);
+        if (rx != ry)
+            return rx - ry;
+        if (rx == 0)
+            return 0;
+        if (rx == 1)
+            return x.Number < y.Number ? -1 : (x.Number > y.Number ? 1 : 0);
+        const int c = std::memcmp(text + x.Offset, text + y.Offset, std::min(x.Size, y.Size));
+        return c != 0 ? c : int(x.Size) - int(y.Size);
+    };
+    auto sorted = std::async(std::launch::async, [&] {
+        if (descending)
+            std::stable_sort(serials.begin(), serials.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) > 0; });
+        else
+            std::stable_sort(serials.begin(), serials.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+    });
+    while (sorted.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        Progress();
+    sorted.get();
+    SQL.last() = orderLine;
+    ReorderRows(serials);
+    return true;
 }
 
 void TQuery::ExecSQL() {

@@ -3,8 +3,10 @@
 // A select opens as a read-only result unless RequestLive is set: a live result of a select
 // from one table can be edited, appended to and deleted from.
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/db/detail/SqlDataSet.h"
@@ -52,6 +54,12 @@ public:
     void ExecSQL();
     int RowsAffected() const { return FRowsAffected; }
 
+    // Replaces the last SQL line, the order line, of an open result read by row ids: "order by
+    // <column> [asc|desc]" sorts the rows it has by that column's values (read once and kept
+    // until rows change) the way SQLite orders them, ties in their present order. False, with
+    // nothing changed, for another line or another kind of result: reopen it instead.
+    bool Reorder(const QString& orderLine);
+
     bool CanModify() const override { return HasWriter(); }
     QString DisplayName() const override;
 
@@ -60,7 +68,23 @@ protected:
 
 private:
     void BindParams(class TStatement& stmt) const;
+    static bool LazySelect(const QString& text, QString* selectList, QString* tableToken,
+                           QString* table, QString* rest);
+    // Reads every row of the statement in full (results that cannot be read lazily).
+    void ReadAll(TStatement& stmt, std::vector<TColumnInfo>& columns, int first, bool typesPending);
     QString LiveText(const QString& text, QString* table) const;
+    void DoClose() override;
+    // The values of one column by serial, for sorting: SQLite's storage class and value.
+    struct TSortKey {
+        std::uint8_t Type = 0; // SQLITE_NULL (5) sorts first, then numbers, then text
+        double Number = 0;
+        std::uint32_t Offset = 0, Size = 0; // text bytes in FSortText
+    };
+    bool ReadSortKeys(const QString& column, const QString& selectHead);
+    QString FSortColumn;
+    std::vector<TSortKey> FSortKeys;
+    std::string FSortText;
+    std::array<std::int64_t, 3> FSortStamp{};
     TParams FParams;
     QString FTable;
     int FRowsAffected = 0;

@@ -99,9 +99,9 @@ void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
     TStatement stmt(TConnection::Handle(*db),
                     "SELECT rowid, * FROM " + QuoteName(table) + " ORDER BY rowid");
     columns = ReadColumns(TConnection::Handle(*db), stmt.Handle(), 1);
-    const int count = int(columns.size());
-    while (stmt.Step())
-        AddRow(TRecord::FromStatement(stmt.Handle(), 1, count,
-                                      sqlite3_column_int64(stmt.Handle(), 0), NextSerial()));
+    // The rows by their ids; the records are read when they are needed.
+    TStatement identities(TConnection::Handle(*db),
+                          "SELECT rowid FROM " + QuoteName(table) + " ORDER BY rowid");
+    ReadRowIds(identities, QStringLiteral("*"), table);
     SetWriter(table, columns);
 }

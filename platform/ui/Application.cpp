@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include <new>
+
 #include "platform/base/Abort.h"
 #include "platform/base/Error.h"
 #include "platform/base/QtTranslation.h"
@@ -36,6 +38,8 @@ QString ErrorMessageOf(std::exception_ptr error) {
         return e.Message();
     } catch (const EError& e) {
         return e.Message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Няма достатъчно памет за тази операция.");
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

@@ -183,3 +183,57 @@ TEST_F(MainCommandsTest, DeleteAnsweredNoAndRowsDeletedBehindTheListChangeNothin
         EXPECT_EQ(List().RecordCount(), 1);
     }
 }
+
+TEST_F(MainCommandsTest, FailedSaveKeepsTheFormOpenWithTheTyping) {
+    bool openAfterFailure = false;
+    QString kept;
+    std::size_t messages = 0;
+    Seam.AnswerForm([&](TForm& form) {
+        TypeInto(form, "DBEdit5", "Мария Георгиева");
+        TypeInto(form, "DBEdit11", "Наем");
+        Window->Database1.Execute("PRAGMA query_only = 1"); // the database refuses writes
+        ClickButton(form, "FlatBtn1");
+        openAfterFailure = form.isVisible() && form.ModalResult() == mrNone;
+        kept = form.findChild<QLineEdit*>("DBEdit5")->text();
+        messages = Seam.Messages().size();
+        Window->Database1.Execute("PRAGMA query_only = 0");
+        ClickButton(form, "FlatBtn1");
+        return mrNone;
+    });
+    Window->N4Click();
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(kept, QStringLiteral("Мария Георгиева"));
+    ASSERT_EQ(messages, 1u);
+    EXPECT_EQ(Seam.Messages()[0].Type, mtError);
+    ASSERT_EQ(List().RecordCount(), 1) << "the second Запис stored the order";
+    EXPECT_EQ(List().FieldByName("F10")->AsString(), QStringLiteral("Наем"));
+}
+
+TEST_F(MainCommandsTest, AmountThatCannotBePrintedIsRefusedAndKeptInItsBox) {
+    const struct {
+        const char* Typed;
+        const char* Named;
+    } cases[] = {{"1234567890,12", "12"}, {"-5", "отрицателна"}};
+    for (const auto& c : cases) {
+        QString kept;
+        std::size_t before = Seam.Messages().size(), refusals = 0;
+        QString message;
+        Seam.AnswerForm([&](TForm& form) {
+            TypeInto(form, "DBEdit5", "Получател");
+            TypeInto(form, "DBEdit10", QString::fromUtf8(c.Typed));
+            ClickButton(form, "FlatBtn1");
+            refusals = Seam.Messages().size() - before;
+            if (refusals > 0)
+                message = Seam.Messages().back().Text;
+            kept = form.findChild<QLineEdit*>("DBEdit10")->text();
+            return mrCancel;
+        });
+        Window->N4Click();
+        EXPECT_EQ(refusals, 1u) << c.Typed;
+        EXPECT_TRUE(message.contains("F9") && message.contains(QStringLiteral("Сума")) &&
+                    message.contains(QString::fromUtf8(c.Named)))
+            << message.toStdString();
+        EXPECT_EQ(kept, QString::fromUtf8(c.Typed));
+        EXPECT_EQ(List().RecordCount(), 0);
+    }
+}

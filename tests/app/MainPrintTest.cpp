@@ -1,6 +1,7 @@
 // The print job file "ZOREL.txt" and the hand-off to the printing library.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "app/Main.h"
@@ -56,7 +57,7 @@ TEST_F(MainPrintTest, BudgetOrderLineHoldsEveryValueInItsSlot) {
                                      {"f14", QDate(2024, 9, 1)},
                                      {"f26", QDate(2024, 9, 16)}});
     RefreshLists();
-    Window->WriteJobFile();
+    ASSERT_TRUE(Window->WriteJobFile());
     const QStringList lines = JobLines();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "2;5;5;85;85;2;2;");
@@ -95,7 +96,7 @@ TEST_F(MainPrintTest, MarkedRowsArePrintedInDatasetOrderAndTheListStaysOnItsRow)
     for (const TBookmark& mark : marks)
         Window->KelDBGrid2->SelectedRows().Insert(mark);
     list.SetRecNo(3);
-    Window->WriteJobFile();
+    ASSERT_TRUE(Window->WriteJobFile());
     const QStringList lines = JobLines();
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "1;5;5;85;85;2;2;");
@@ -114,7 +115,7 @@ TEST_F(MainPrintTest, MarkedRowsArePrintedInDatasetOrderAndTheListStaysOnItsRow)
 TEST_F(MainPrintTest, EmptyListGivesOneBlankLineAndSettingsAreWrittenAsTyped) {
     Window->PageControl1->setCurrentIndex(2);
     Window->SpinEdit3->SetText("9x");
-    Window->WriteJobFile();
+    ASSERT_TRUE(Window->WriteJobFile());
     const QStringList lines = JobLines();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "3;5;5;9x;85;2;2;");
@@ -161,4 +162,58 @@ TEST_F(MainPrintTest, PrintButtonHandsTheMarkedOrdersToThePrintingLibrary) {
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains("Мария Георгиева")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("Петър Стоянов")); // only the current order was printed
+}
+
+TEST_F(MainPrintTest, ValuesLongerThanTheirPrintWidthStopThePrintWithOneMessage) {
+    const int good = AddOrder(TOrderKind::KrPrevData, {{"F4", "Редовен"}, {"F9", 10.0}});
+    const int bad = AddOrder(TOrderKind::KrPrevData, {{"F4", "Дълъг"}});
+    // Values that came in past the edit form.
+    Window->Database1.Execute("UPDATE KrPrevData SET F9 = 1234567890.12, F8 = 'EURO' WHERE ID = ?",
+                              {bad});
+    RefreshLists();
+    Window->PageControl1->setCurrentIndex(1);
+    for (int recNo : {1, 2}) {
+        Window->qryKrPrevData.SetRecNo(recNo);
+        Window->KelDBGrid2->SelectedRows().Insert(Window->qryKrPrevData.GetBookmark());
+    }
+    Window->PrintLibraryName = QStringLiteral("libNoSuchTovrak.so"); // never reached
+    Window->FlatBtn2Click(nullptr);
+    ASSERT_EQ(Seam.Messages().size(), 1u);
+    const QString message = Seam.Messages()[0].Text;
+    EXPECT_EQ(Seam.Messages()[0].Type, mtError);
+    for (const QString& part : {QStringLiteral("№ %1 (Дълъг)").arg(bad), QStringLiteral("F9"),
+                                QStringLiteral("F8"), QStringLiteral("„Сума“")})
+        EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("№ %1 ").arg(good)));
+    EXPECT_FALSE(message.contains(QStringLiteral("libNoSuchTovrak")));
+    EXPECT_FALSE(QFile::exists(Home.File("ZOREL.txt"))) << "nothing written";
+}
+
+TEST_F(MainPrintTest, EveryDataLineHasTheLayoutsLength) {
+    AddOrder(TOrderKind::PlNarData, {{"f4", QString(26, QChar(u'Ж'))}, {"f10", 999999999.99}});
+    RefreshLists();
+    ASSERT_TRUE(Window->WriteJobFile());
+    const QStringList lines = JobLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].size(), 462);
+    EXPECT_EQ(Slot(lines, 0, "f10"), "999999999,99 ");
+}
+
+TEST_F(MainPrintTest, JobFileReplacesASymbolicLinkInsteadOfWritingThroughIt) {
+    const QString target = Home.File("precious.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(target, Home.File("ZOREL.txt")));
+    ASSERT_TRUE(Window->WriteJobFile());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo(Home.File("ZOREL.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo(Home.File("ZOREL.txt")).permissions() & QFileDevice::ReadOther);
+    EXPECT_EQ(JobLines().size(), 3);
+    EXPECT_EQ(QDir(Home.Path()).entryList({"ZOREL.txt.*"}, QDir::Files), QStringList())
+        << "no temporary file left behind";
 }

@@ -1,5 +1,6 @@
 // Start-up of the main window: folders, tables, the upgrade of the old budget table, errors.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/ui/DatePicker.h"
@@ -89,6 +90,28 @@ TEST_F(MainFixture, OldBudgetTableIsUpgradedOnceKeepingItsRows) {
     EXPECT_EQ(Window->qryPlNarData.RecordCount(), 2);
 }
 
+TEST_F(MainFixture, TheListIndexesAreMadeOnceOnAnOldTable) {
+    MakeOldBudgetTable(DataFolder(), 23);
+    for (int start = 0; start < 2; ++start) {
+        Start();
+        ASSERT_TRUE(Seam.Messages().empty());
+        TQuery q;
+        q.Database = &Window->Database1;
+        q.SQL = QStringList{"select name from sqlite_master where type = 'index' and sql is not "
+                            "null order by name"};
+        q.Open();
+        QStringList names;
+        for (; !q.Eof(); q.Next())
+            names << q.FieldByIndex(0)->AsString();
+        QStringList expected;
+        for (const char* table : {"DirDebData", "KrPrevData", "PlNarData"})
+            for (const char* index : {"_Date", "_Recipient", "_RecipientFilter"})
+                expected << QString(table) + index;
+        EXPECT_EQ(names, expected) << start;
+        Stop();
+    }
+}
+
 TEST_F(MainFixture, TableWithF24IsLeftAloneAndTheOpeningErrorIsShown) {
     MakeOldBudgetTable(DataFolder(), 24);
     Start();
@@ -98,4 +121,48 @@ TEST_F(MainFixture, TableWithF24IsLeftAloneAndTheOpeningErrorIsShown) {
     EXPECT_TRUE(Seam.Messages()[0].Text.contains("f25")) << Seam.Messages()[0].Text.toStdString();
     EXPECT_TRUE(Window->isVisible());
     EXPECT_FALSE(Window->qryPlNarData.Active());
+}
+
+TEST_F(MainFixture, OneBrokenTableLeavesTheOtherListsFilled) {
+    {
+        Start();
+        AddOrder(TOrderKind::KrPrevData, {{"F4", "Превод"}});
+        AddOrder(TOrderKind::DirDebData, {{"F4", "Дебит"}});
+        Stop();
+        TDatabase db;
+        db.SetPath(DataFolder());
+        db.Execute("ALTER TABLE PlNarData DROP COLUMN F11"); // a column of the budget table lost
+    }
+    Start();
+    ASSERT_EQ(Seam.Messages().size(), 1u);
+    EXPECT_TRUE(Seam.Messages()[0].Text.contains("f11")) << Seam.Messages()[0].Text.toStdString();
+    EXPECT_FALSE(Window->qryPlNarData.Active());
+    ASSERT_TRUE(Window->qryKrPrevData.Active());
+    ASSERT_TRUE(Window->qryDirDebData.Active());
+    EXPECT_EQ(Window->qryKrPrevData.FieldByName("F4")->AsString(), QStringLiteral("Превод"));
+    EXPECT_EQ(Window->qryDirDebData.FieldByName("F4")->AsString(), QStringLiteral("Дебит"));
+}
+
+TEST_F(MainFixture, DamagedDatabaseIsNamedInBulgarianAndLeftUntouched) {
+    QDir().mkpath(DataFolder());
+    const QString file = DataFolder() + "/" + TDatabase::FileName;
+    QByteArray garbage = "This file was overwritten by something else. ";
+    garbage = garbage.repeated(100);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(garbage);
+    }
+    Start();
+    ASSERT_EQ(Seam.Messages().size(), 1u) << "one message, not one per list";
+    const QString message = Seam.Messages()[0].Text;
+    EXPECT_TRUE(message.contains(QStringLiteral("е повреден или не е база данни")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QFileInfo(file).fileName())) << message.toStdString();
+    EXPECT_TRUE(message.contains("SQLite:")) << "SQLite's text follows for the technician";
+    EXPECT_FALSE(message.contains("SELECT", Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_TRUE(Window->isVisible());
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), garbage);
 }

@@ -25,9 +25,9 @@ TEST(BulgarianIban, NamesThePartThatBreaksTheStructure) {
         const QString iban = QString::fromLatin1(c.Iban);
         EXPECT_TRUE(IsBulgarianIban(iban));
         const QString fault = BulgarianIbanFault(iban);
-        if (*c.FaultStart == 0)
+        if (*c.FaultStart == 0) {
             EXPECT_TRUE(fault.isEmpty()) << c.Iban << ": " << fault.toStdString();
-        else
+        } else
             EXPECT_TRUE(fault.startsWith(QString::fromUtf8(c.FaultStart)))
                 << c.Iban << ": " << fault.toStdString();
         EXPECT_EQ(BulgarianBankCode(iban), QString::fromLatin1(c.BankCode)) << c.Iban;

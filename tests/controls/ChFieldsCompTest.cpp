@@ -216,9 +216,9 @@ TEST_F(ChooserFixture, ConfirmRebuildsColumnsWithTheirWidths) {
         ASSERT_EQ(columns.size(), c.Columns.size()) << c.Why;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             EXPECT_EQ(columns[i].first, c.Columns[i].first) << c.Why;
-            if (c.Columns[i].second > 0)
+            if (c.Columns[i].second > 0) {
                 EXPECT_EQ(columns[i].second, c.Columns[i].second) << c.Why;
-            else
+            } else
                 EXPECT_FALSE(Grid->Columns()[int(i)]->WidthAssigned()) << c.Why;
         }
     }

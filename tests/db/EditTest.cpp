@@ -195,6 +195,39 @@ INSTANTIATE_TEST_SUITE_P(
         TStringCase{QString::fromUtf8("плащане 😀"), false, "an emoji is not in 1251"},
         TStringCase{QString::fromUtf8("Ӂ"), false, "a Cyrillic letter outside 1251"}));
 
+TEST_F(EditTest, RefusedCharacterIsNamedWithItsCode) {
+    T->Edit();
+    TField* f = T->FieldByName("F0");
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } cases[] = {{"плащане 😀", "„😀“ (U+1F600)"}, {"Kőbánya", "„ő“ (U+0151)"}};
+    for (const auto& c : cases) {
+        const QString message =
+            ExpectDatabaseError([&] { f->SetAsString(QString::fromUtf8(c.Text)); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.Shown)) && message.contains("F0"))
+            << message.toStdString();
+    }
+}
+
+TEST_F(EditTest, OnValidateRefusesBeforeTheValueIsStored) {
+    TField* f = T->FieldByName("F0");
+    QVariant seen;
+    f->OnValidate = [&](const TField& field, const QVariant& value) {
+        seen = value;
+        if (value.toString() == "лошо")
+            field.Refuse("не се приема.");
+    };
+    T->Edit();
+    const QString message = ExpectDatabaseError([&] { f->SetAsString("лошо"); });
+    EXPECT_TRUE(message.contains("F0") && message.contains("не се приема"))
+        << message.toStdString();
+    EXPECT_EQ(f->AsString(), "първи");
+    f->SetAsString("добро");
+    EXPECT_EQ(seen.toString(), "добро");
+    EXPECT_EQ(f->AsString(), "добро");
+}
+
 TEST_F(EditTest, FloatKeepsTheTypedValue) {
     const struct {
         QVariant Given;

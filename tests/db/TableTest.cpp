@@ -36,6 +36,36 @@ TEST_F(TableTest, ExistsCreateOpenClose) {
     EXPECT_TRUE(twice.contains("Orders")) << twice.toStdString();
 }
 
+TEST_F(TableTest, ColumnNamesAreReadWithoutOpeningTheTable) {
+    CreateOrders();
+    const QStringList expected{"ID", "F0", "F3", "F10", "N", "M", "B"};
+    EXPECT_EQ(Db.ColumnNames("Orders"), expected);
+    EXPECT_EQ(Db.ColumnNames("orders.db"), expected) << "a file name and any case name the table";
+    EXPECT_TRUE(Db.ColumnNames("Missing").isEmpty());
+    EXPECT_TRUE(Db.ColumnNames("x'); drop table Orders; --").isEmpty());
+    EXPECT_TRUE(Db.TableExists("Orders"));
+}
+
+TEST_F(TableTest, ChangeStampMovesOnlyWhenRowsChange) {
+    CreateOrders();
+    const TDatabase::TChangeStamp empty = Db.ChangeStamp();
+    OpenOrders()->Close();
+    EXPECT_EQ(Db.ChangeStamp(), empty) << "reading writes nothing";
+    Db.Execute("INSERT INTO Orders (F0) VALUES ('a')");
+    const TDatabase::TChangeStamp one = Db.ChangeStamp();
+    EXPECT_NE(one, empty);
+
+    TDatabase other; // another connection to the same file
+    other.SetPath(Folder());
+    other.Execute("UPDATE Orders SET F0 = 'b'");
+    EXPECT_NE(Db.ChangeStamp(), one) << "a write through another connection shows too";
+
+    const TDatabase::TChangeStamp before = Db.ChangeStamp();
+    Db.Close();
+    Db.Open();
+    EXPECT_NE(Db.ChangeStamp(), before) << "a reopened connection never looks unchanged";
+}
+
 struct TDeclaredCase {
     const char* Field;
     TFieldType Type;

@@ -5,24 +5,38 @@
 #include <QLocale>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "tests/store/StoreTestForm.h"
 
 namespace {
-// Made once and never freed: libFuzzer ends the process with exit(), after Qt's own globals.
+
 QApplication* Application = nullptr;
 zorel::test::TStoreTestForm* Form = nullptr;
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int appArgc = 1;
-    static char* appArgv[] = {(*argv)[0], nullptr};
-    Application = new QApplication(appArgc, appArgv);
-    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    Form = new zorel::test::TStoreTestForm;
-    return 0;
+// Frees the form and the application at the process's end, before the globals of Qt that were
+// made while they were made.
+void Free() {
+    delete Form;
+    delete Application;
 }
+
+// Made on the first input, as both libFuzzer and the corpus replay call only the entry point.
+zorel::test::TStoreTestForm& TheForm() {
+    if (!Form) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "store_fuzz";
+        static char* argv[] = {name, nullptr};
+        Application = new QApplication(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+        Form = new zorel::test::TStoreTestForm;
+        std::atexit(Free);
+    }
+    return *Form;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
@@ -30,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte chooses AddAllVisibleFields; the rest is the text, as UTF-8.
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    zorel::test::RestoreAllKinds(*Form, text, data[0] & 1);
+    zorel::test::RestoreAllKinds(TheForm(), text, data[0] & 1);
     return 0;
 }

@@ -200,9 +200,10 @@ TEST(KelDBGridCellBuffer, AltF5StopsAtTheFirstFailureWithItsMessage) {
         EXPECT_EQ(NameAt(f, 2), QString::fromUtf8("Ред 2"));
         EXPECT_EQ(NameAt(f, 3), QString::fromUtf8("Ред 3")) << "the fill stopped";
         ASSERT_EQ(seam.Messages().size(), show ? 1u : 0u);
-        if (show)
+        if (show) {
             EXPECT_EQ(seam.Messages()[0].Text,
                       QString::fromUtf8("Маркираната клетка не може да се копира в това поле."));
+        }
         EXPECT_EQ(f.Table.State(), TDataSetState::dsBrowse);
     }
 }

@@ -118,12 +118,14 @@ TEST(KelDBGridRowBuffer, WhatCtrlCCopies) {
         TkbmMemTable* buffer = f.Grid->RowBuffer();
         ASSERT_NE(buffer, nullptr) << c.Reason;
         EXPECT_EQ(BufferFields(buffer), c.Fields) << c.Reason;
-        if (!c.Ns.empty())
+        if (!c.Ns.empty()) {
             EXPECT_EQ(BufferColumn(buffer, "N"), c.Ns) << c.Reason;
+        }
         if (c.Block) {
-            if (!c.HideName)
+            if (!c.HideName) {
                 EXPECT_EQ(BufferColumn(buffer, "Name"), Strings({"Ред 2", "Ред 3", "Ред 4"}))
                     << c.Reason;
+            }
             EXPECT_EQ(events, (std::vector<int>{1, 2, 1, 2})) << c.Reason << ": column indexes";
         }
         EXPECT_EQ(f.Table.RecNo(), 1) << c.Reason << ": the current row comes back";
@@ -246,9 +248,9 @@ TEST(KelDBGridDeleteSelection, MarkedRowsAfterTheirQuestion) {
         f.Grid->AfterBlockDelete = [&](int, int, int, int, TBookmarkList&) { ++after; };
         TDialogSeam seam;
         seam.Answer(c.Answer);
-        if (c.Answer == mrNo)
+        if (c.Answer == mrNo) {
             EXPECT_THROW(f.Grid->DeleteSelection(), EAbort) << c.Reason << ": silently";
-        else
+        } else
             f.Key(Qt::Key_F6, Qt::ControlModifier);
         EXPECT_EQ(TableColumn(f.Table, "N"), c.Left) << c.Reason;
         ASSERT_EQ(seam.Messages().size(), 1u) << c.Reason;
@@ -294,8 +296,9 @@ TEST(KelDBGridDeleteSelection, BlockRowsAfterDeleteMsgBlock) {
         EXPECT_EQ(int(seam.Messages().size()), c.Asked) << c.Reason;
         const bool deleted = c.Left.size() < 6;
         EXPECT_EQ(f.Grid->BlockActive(), !deleted) << c.Reason;
-        if (deleted)
+        if (deleted) {
             EXPECT_EQ(args, (std::vector<int>{1, c.Top, 1, c.Bottom})) << c.Reason;
+        }
         EXPECT_FALSE(f.Table.ControlsDisabled()) << c.Reason;
     }
 }

@@ -71,8 +71,9 @@ TEST_F(StoreFormTest, FirstSaveCreatesTheTablesOneMasterRowAndOneRowPerKind) {
     ASSERT_TRUE(form.StoreForm1->Save(0));
     EXPECT_EQ(Rows("select IDFormPos, Operator, FormName from FormPos1"),
               QStringList{"1|0|TStoreTest@0"});
-    EXPECT_EQ(Rows("select KindComponent from FormPos1Det where IDFormPos = 1 order by 1"),
-              AllKinds);
+    EXPECT_EQ(
+        Rows("select KindComponent from FormPos1Det where IDFormPos = 1 order by KindComponent"),
+        AllKinds);
     EXPECT_EQ(Info("RadioButtons"), "") << "an empty text is stored all the same";
     EXPECT_EQ(Info("Other"), "Key=1\r\n");
     const TIniFile ini(IniPath());
@@ -99,7 +100,7 @@ TEST_F(StoreFormTest, OnlyTheSelectedKindsAreWrittenAndRestored) {
     form.CheckBox2->setChecked(true);
     form.PageControl1->setCurrentIndex(1);
     ASSERT_TRUE(form.StoreForm1->Save(0));
-    EXPECT_EQ(Rows("select KindComponent from FormPos1Det order by 1"),
+    EXPECT_EQ(Rows("select KindComponent from FormPos1Det order by KindComponent"),
               QStringList({"CheckBoxses", "PageControls"}));
     EXPECT_FALSE(QFile::exists(IniPath())) << "no geometry without soForm";
 
@@ -211,7 +212,8 @@ TEST_F(StoreFormTest, TheLegacyTableIsImportedOnceAndOnlyOnce) {
         EXPECT_EQ(Rows("select IDFormPos, Operator, FormName from FormPos1"),
                   QStringList({"1|0|TStoreTest@0", "2|3|TOther@7"}))
             << "load " << load;
-        EXPECT_EQ(Rows("select IDFormPos, KindComponent, Info from FormPos1Det order by 1, 2"),
+        EXPECT_EQ(Rows("select IDFormPos, KindComponent, Info from FormPos1Det order by IDFormPos, "
+                       "KindComponent"),
                   QStringList({"1|CheckBoxses|CheckBox1:1;", "1|Fields|Grid1-F4:30/0,;",
                                "1|PageControls|PageControl1:2;", "2|Splitters|Panel1:1:1;"}))
             << "load " << load;

@@ -120,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"layout line is the data", JobFileBytes("1;5;5;85;85;2;2;", Data, {}),
                    "ред на полетата"},
         TFaultCase{"no data line", JobFileBytes("1;5;5;85;85;2;2;", Layout, {}),
-                   "нито едно нареждане"}),
+                   "нито едно нареждане"},
+        TFaultCase{"data line cut short", JobFileBytes("1;5;5;85;85;2;2;", Layout, {Data, "ОББ"}),
+                   "Ред 4"},
+        TFaultCase{"NUL in the header",
+                   JobFileBytes(std::string("1;5;5;85;85;2\0;2;", 17), Layout, {Data}),
+                   "нулев байт на ред 1"},
+        TFaultCase{"start beyond any line",
+                   JobFileBytes("1;5;5;85;85;2;2;", "F0(99999999999,17);", {Data}), "най-много"}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 TEST(TovrakJobTest, ReportsFileThatCannotBeRead) {

@@ -328,6 +328,16 @@ TEST(TovrakPdfFaultTest, FaultyJobGoesToStderrAndWritesNoPdf) {
         {test::JobFileBytes("1;5;5;85;85;2;2;", "F0(1,17);F99(19,3);", {std::string(22, ' ')}),
          "F99", "field without a box on the form"},
         {"", "първи ред", "empty file"},
+        {test::JobFileBytes("1;5;5;85;85;1000000000;1;", "F0(1,17);", {std::string(18, ' ')}),
+         "най-много са 100000", "a billion copies"},
+        {test::JobFileBytes("1;300;5;85;85;1;1;", "F0(1,17);", {std::string(18, ' ')}),
+         "\"Отляво\" 300", "left of the sheet's width"},
+        {test::JobFileBytes("1;5;400;85;85;1;1;", "F0(1,17);", {std::string(18, ' ')}),
+         "\"Отгоре\" 400", "below the sheet"},
+        {test::JobFileBytes("1;-500;5;85;85;1;1;", "F0(1,17);", {std::string(18, ' ')}),
+         "\"Отляво\" -500", "left of the sheet"},
+        {test::JobFileBytes("1;5;5;100000;85;1;1;", "F0(1,17);", {std::string(18, ' ')}),
+         "\"Мащаб X\" 100000", "stretched off the sheet"},
     };
     for (const auto& c : cases) {
         TTempFolder folder;

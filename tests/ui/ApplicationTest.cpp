@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -42,6 +43,8 @@ TEST(ErrorHandler, SwallowsAbortAndShowsOtherMessagesInTheErrorBox) {
          "Файлът ZOREL.txt не може да бъде записан.", "an error of the program by its message"},
         {[] { throw std::runtime_error("Грешен IBAN"); }, "Грешен IBAN", "std::exception, UTF-8"},
         {[] { throw 42; }, "Неочаквана грешка.", "not an exception class"},
+        {[] { throw std::bad_alloc(); }, "Няма достатъчно памет за тази операция.",
+         "out of memory in Bulgarian, not std::bad_alloc"},
     };
     for (const auto& c : cases) {
         TDialogSeam seam;

@@ -135,10 +135,12 @@ TEST(StatusBar, APanelGrowsToFitItsText) {
         const int textRoom = panel.width() - 6; // inside the frame and the margins
         EXPECT_GE(textRoom, bar.fontMetrics().horizontalAdvance(text)) << c.Reason;
         EXPECT_GE(panel.width(), 125) << c.Reason;
-        if (c.Width == wKept)
+        if (c.Width == wKept) {
             EXPECT_EQ(panel.width(), 125) << c.Reason;
-        if (c.Width == wGrown)
+        }
+        if (c.Width == wGrown) {
             EXPECT_GT(panel.width(), 125) << c.Reason;
+        }
         EXPECT_EQ(bar.PanelRect(1).left(), panel.right() + 3) << c.Reason << ": the next follows";
         EXPECT_EQ(bar.Panel(0)->Width(), 125) << c.Reason << ": Width stays as set";
     }

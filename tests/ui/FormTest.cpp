@@ -140,6 +140,23 @@ TEST(Form, ComponentsGoWithTheFormWithoutReachingItsList) {
     EXPECT_EQ(destroyed, 2);
 }
 
+// The form's children die after its own destructor has run; with a sanitizer build this is
+// where a component list already destroyed would be touched.
+TEST(Form, DestroyedWithItsComponentsAndOutlivedByOthers) {
+    auto* form = new TEditForm;
+    auto* panel = new QWidget(form);
+    auto* inner = new QLineEdit(panel);
+    form->RegisterComponent(panel);
+    form->RegisterComponent(inner);
+    QWidget elsewhere;
+    auto* outside = new QLineEdit(&elsewhere);
+    form->RegisterComponent(outside);
+    ASSERT_EQ(form->ComponentCount(), 5);
+    delete form;
+    delete outside; // outlives the form: its destruction reaches nothing of the form
+    EXPECT_TRUE(elsewhere.findChildren<QLineEdit*>().isEmpty());
+}
+
 TEST(Form, OnShowOnEveryShowAndScreenCentre) {
     TEditForm form;
     int shows = 0;

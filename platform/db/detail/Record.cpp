@@ -81,17 +81,35 @@ TRecord::Ptr TRecord::Pack(std::span<const QVariant> values, std::int64_t rowId,
 
 TRecord::Ptr TRecord::FromStatement(sqlite3_stmt* stmt, int first, int count, std::int64_t rowId,
                                     std::uint32_t serial) {
-    // Two passes over the columns: sizes first, then the bytes straight into the allocation.
-    std::size_t dataSize = 0;
-    std::uint32_t ends[256];
-    std::vector<std::uint32_t> bigEnds;
-    std::uint32_t* endsOut = ends;
-    if (count > 256) {
-        bigEnds.resize(count);
-        endsOut = bigEnds.data();
+    // Each value is read from the statement once; its type, text and size come from the value
+    // itself, which takes no lock of the connection. Sizes first, then the bytes straight into
+    // the allocation.
+    struct TCell {
+        int Type;
+        const unsigned char* Text;
+        std::uint32_t Size;
+        sqlite3_value* Value;
+    };
+    TCell small[64];
+    std::vector<TCell> big;
+    TCell* cells = small;
+    if (count > 64) {
+        big.resize(std::size_t(count));
+        cells = big.data();
     }
+    std::uint32_t smallEnds[64];
+    std::vector<std::uint32_t> bigEnds;
+    std::uint32_t* ends = smallEnds;
+    if (count > 64) {
+        bigEnds.resize(std::size_t(count));
+        ends = bigEnds.data();
+    }
+    std::size_t dataSize = 0;
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, first + i)) {
+        TCell& cell = cells[i];
+        cell.Value = sqlite3_column_value(stmt, first + i);
+        cell.Type = sqlite3_value_type(cell.Value);
+        switch (cell.Type) {
         case SQLITE_NULL:
             break;
         case SQLITE_INTEGER:
@@ -99,37 +117,38 @@ TRecord::Ptr TRecord::FromStatement(sqlite3_stmt* stmt, int first, int count, st
             dataSize += 1 + 8;
             break;
         default:
-            sqlite3_column_text(stmt, first + i);
-            dataSize += 1 + std::size_t(sqlite3_column_bytes(stmt, first + i));
+            cell.Text = sqlite3_value_text(cell.Value);
+            cell.Size = std::uint32_t(sqlite3_value_bytes(cell.Value));
+            dataSize += 1 + cell.Size;
         }
-        endsOut[i] = std::uint32_t(dataSize);
+        ends[i] = std::uint32_t(dataSize);
     }
-    TRecord* record = Allocate(count, dataSize, endsOut, rowId, serial);
+    TRecord* record = Allocate(count, dataSize, ends, rowId, serial);
     char* out = const_cast<char*>(record->Data());
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, first + i)) {
+        const TCell& cell = cells[i];
+        switch (cell.Type) {
         case SQLITE_NULL:
             break;
         case SQLITE_INTEGER: {
-            const std::int64_t v = sqlite3_column_int64(stmt, first + i);
+            const std::int64_t v = sqlite3_value_int64(cell.Value);
             *out++ = TagInteger;
             std::memcpy(out, &v, 8);
             out += 8;
             break;
         }
         case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(stmt, first + i);
+            const double v = sqlite3_value_double(cell.Value);
             *out++ = TagReal;
             std::memcpy(out, &v, 8);
             out += 8;
             break;
         }
-        default: {
-            const int n = sqlite3_column_bytes(stmt, first + i);
+        default:
             *out++ = TagText;
-            std::memcpy(out, sqlite3_column_text(stmt, first + i), std::size_t(n));
-            out += n;
-        }
+            if (cell.Size > 0)
+                std::memcpy(out, cell.Text, cell.Size);
+            out += cell.Size;
         }
     }
     return Ptr(record);

@@ -1,6 +1,11 @@
 #include "platform/db/detail/SqlDataSet.h"
 
+#include <algorithm>
+
+#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/Connection.h"
+#include "platform/db/detail/Statement.h"
 #include "platform/db/detail/TableWriter.h"
 
 TSqlDataSet::TSqlDataSet() = default;
@@ -16,8 +21,74 @@ void TSqlDataSet::SetWriter(const QString& table, const std::vector<TColumnInfo>
     FWriter = std::make_unique<TTableWriter>(CheckDatabase(), table, columns);
 }
 
+void TSqlDataSet::ReadRowIds(TStatement& identities, const QString& selectList,
+                             const QString& table) {
+    QString places;
+    for (int i = 1; i <= FetchBlock; ++i)
+        places += (i > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(i);
+    FFetch =
+        std::make_unique<TStatement>(TConnection::Handle(*CheckDatabase()),
+                                     "SELECT rowid, " + selectList + " FROM " + QuoteName(table) +
+                                         " WHERE rowid IN (" + places + ")");
+    FFetchTable = table;
+    sqlite3_stmt* stmt = identities.Handle();
+    for (int n = 1; identities.Step(); ++n) {
+        AddRowId(sqlite3_column_int64(stmt, 0));
+        if (n % 4096 == 0)
+            Progress();
+    }
+}
+
+void TSqlDataSet::DoFetchRecords(std::span<const std::int64_t> rowIds,
+                                 std::span<const std::uint32_t> serials,
+                                 std::vector<TRecord::Ptr>& records) {
+    records.clear();
+    records.resize(rowIds.size());
+    const int count = int(Columns().size());
+    sqlite3_stmt* stmt = FFetch->Handle();
+    for (std::size_t at = 0; at < rowIds.size(); at += FetchBlock) {
+        const std::size_t n = std::min<std::size_t>(FetchBlock, rowIds.size() - at);
+        std::pair<std::int64_t, std::size_t> wanted[FetchBlock];
+        sqlite3_reset(stmt);
+        for (std::size_t i = 0; i < std::size_t(FetchBlock); ++i) {
+            if (i < n) {
+                sqlite3_bind_int64(stmt, int(i) + 1, rowIds[at + i]);
+                wanted[i] = {rowIds[at + i], at + i};
+            } else {
+                sqlite3_bind_null(stmt, int(i) + 1);
+            }
+        }
+        std::sort(wanted, wanted + n);
+        while (FFetch->Step()) {
+            const std::int64_t rowId = sqlite3_column_int64(stmt, 0);
+            const auto* it = std::lower_bound(wanted, wanted + n, std::pair{rowId, std::size_t(0)});
+            if (it == wanted + n || it->first != rowId)
+                continue;
+            records[it->second] =
+                TRecord::FromStatement(stmt, 1, count, rowId, serials[it->second]);
+        }
+    }
+}
+
+bool TSqlDataSet::DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) {
+    if (!FFetch || column < 0 || column >= int(Columns().size()))
+        return false;
+    try {
+        TStatement find(TConnection::Handle(*CheckDatabase()),
+                        "SELECT rowid FROM " + QuoteName(FFetchTable) + " WHERE " +
+                            QuoteName(Columns()[std::size_t(column)].Name) + " = ?1");
+        find.Bind(1, value);
+        while (find.Step())
+            rowIds.push_back(sqlite3_column_int64(find.Handle(), 0));
+    } catch (const EDatabaseError&) {
+        return false; // a result column that is not the table's: look through the rows
+    }
+    return true;
+}
+
 void TSqlDataSet::DoClose() {
     FWriter.reset();
+    FFetch.reset();
 }
 
 TRecord::Ptr TSqlDataSet::DoInsertRecord(const std::vector<QVariant>& values,

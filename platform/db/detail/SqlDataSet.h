@@ -6,6 +6,7 @@
 #include "platform/db/DataSet.h"
 
 class TDatabase;
+class TStatement;
 class TTableWriter;
 
 class TSqlDataSet : public TDataSet {
@@ -22,6 +23,14 @@ protected:
     // in that table; without a writer the dataset is read-only.
     void SetWriter(const QString& table, const std::vector<TColumnInfo>& columns);
     bool HasWriter() const { return FWriter != nullptr; }
+    // Rows read lazily: the row ids come from a statement whose first column is the row id, in
+    // its order; the records are read when needed by the dataset's columns `selectList` ("*" or
+    // column names) of `table`.
+    void ReadRowIds(TStatement& identities, const QString& selectList, const QString& table);
+    void DoFetchRecords(std::span<const std::int64_t> rowIds,
+                        std::span<const std::uint32_t> serials,
+                        std::vector<TRecord::Ptr>& records) override;
+    bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) override;
 
     void DoClose() override;
     TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
@@ -31,4 +40,7 @@ protected:
 
 private:
     std::unique_ptr<TTableWriter> FWriter;
+    std::unique_ptr<TStatement> FFetch;
+    QString FFetchTable;
+    static constexpr int FetchBlock = 64;
 };

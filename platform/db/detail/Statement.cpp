@@ -5,14 +5,48 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/ValueCompare.h"
 
+QString SqliteErrorMessage(sqlite3* db, const QString& plain) {
+    if (!db)
+        return plain;
+    const char* name = sqlite3_db_filename(db, "main");
+    const QString file = name && *name ? QString::fromUtf8(name) : QStringLiteral("(в паметта)");
+    const QString sqlite = QString::fromUtf8(sqlite3_errmsg(db));
+    QString what;
+    switch (sqlite3_extended_errcode(db) & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        what =
+            QStringLiteral("Файлът с данни %1 е повреден или не е база данни. Файлът не е "
+                           "променян. Затворете програмата и заменете файла с резервното му "
+                           "копие (или го преместете другаде, за да бъде създаден нов, празен).");
+        break;
+    case SQLITE_READONLY:
+        what = QStringLiteral("Файлът с данни %1 или папката му е само за четене: промените не "
+                              "могат да бъдат записани. Разрешете записа и опитайте отново.");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("Дискът с файла с данни %1 е пълен: промените не могат да бъдат "
+                              "записани. Освободете място и опитайте отново.");
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("Файлът с данни %1 не може да бъде прочетен или записан. Проверете "
+                              "диска и правата над папката и опитайте отново.");
+        break;
+    default:
+        return plain;
+    }
+    return what.arg(file) + QStringLiteral("\n(SQLite: %1)").arg(sqlite);
+}
+
 TStatement::TStatement(sqlite3* db, const QString& sql) : FDb(db) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &FStmt, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(FStmt);
         FStmt = nullptr;
-        throw EDatabaseError(
-            QStringLiteral("Грешка в SQL израза: %1\n%2").arg(message, sql.trimmed()));
+        throw EDatabaseError(SqliteErrorMessage(
+            db, QStringLiteral("Грешка в SQL израза: %1\n%2").arg(message, sql.trimmed())));
     }
     if (!FStmt)
         throw EDatabaseError(QStringLiteral("Празен SQL израз."));
@@ -65,7 +99,7 @@ bool TStatement::Step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+    throw EDatabaseError(SqliteErrorMessage(FDb, QString::fromUtf8(sqlite3_errmsg(FDb))));
 }
 
 TFieldType TypeOfDeclaration(const QString& declared, int* size) {

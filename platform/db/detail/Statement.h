@@ -6,6 +6,11 @@
 
 #include "platform/db/DataSet.h"
 
+// The message for SQLite's last error on db: for a damaged file, a file that is not a database, a
+// read-only file or folder, a full disk or a file that cannot be read, which file it is and what
+// to do, in Bulgarian, with SQLite's own text after it; plain for any other error.
+QString SqliteErrorMessage(sqlite3* db, const QString& plain);
+
 class TStatement {
 public:
     // Prepares one statement; EDatabaseError with SQLite's message on failure.
