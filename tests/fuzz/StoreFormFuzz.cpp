@@ -38,6 +38,18 @@ zorel::test::TStoreTestForm& TheForm() {
 
 } // namespace
 
+// Under libFuzzer the form is made before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheForm();
+    return 0;
+}
+
+// What fontconfig keeps for the process when a control first needs a font is not a leak of an
+// input (the leak checker reads this hook of its own).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
