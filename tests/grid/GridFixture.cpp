@@ -123,6 +123,22 @@ QPoint TGridFixture::RightBorder(int acol) const {
     return QPoint(r.x() + Grid->columnWidth(acol), r.center().y());
 }
 
+void TGridFixture::SetBlock(int col1, int row1, int col2, int row2) {
+    Table.SetRecNo(row1);
+    Grid->SetSelectedIndex(col1 - 1);
+    Grid->MarkBlockStart();
+    Table.SetRecNo(row2);
+    Grid->SetSelectedIndex(col2 - 1);
+    Grid->MarkBlockEnd();
+}
+
+void TGridFixture::Mark(std::initializer_list<int> recNos) {
+    for (int recNo : recNos) {
+        Table.SetRecNo(recNo);
+        Grid->SelectedRows().SetCurrentRowSelected(true);
+    }
+}
+
 std::vector<int> TGridFixture::MarkedRecNos() {
     std::vector<int> recNos;
     const TBookmark current = Table.GetBookmark();

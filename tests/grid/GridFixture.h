@@ -2,6 +2,7 @@
 // A shown grid over a memory table of numbered rows, and the events that drive it.
 #include <QTest>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
 
 #include "components/grid/KelDBGrid.h"
@@ -42,6 +43,10 @@ public:
     // The widget and position inside it that a grid-coordinate point falls on.
     QWidget* TargetAt(QPoint gridPos, QPoint& local) const;
 
+    // The block from (col1, row1) to (col2, row2): grid column numbers and record numbers.
+    void SetBlock(int col1, int row1, int col2, int row2);
+    // Marks the rows of these record numbers.
+    void Mark(std::initializer_list<int> recNos);
     // Record numbers of the marked rows, in order.
     std::vector<int> MarkedRecNos();
     // The colour painted at the centre of a cell, read back from a grab of the grid.

@@ -26,15 +26,6 @@ void CopyCellAt(TGridFixture& f, int acol, int recNo) {
     f.Key(Qt::Key_F4, Qt::ControlModifier);
 }
 
-void SetBlock(TGridFixture& f, int col1, int row1, int col2, int row2) {
-    f.Table.SetRecNo(row1);
-    f.Grid->SetSelectedIndex(col1 - 1);
-    f.Grid->MarkBlockStart();
-    f.Table.SetRecNo(row2);
-    f.Grid->SetSelectedIndex(col2 - 1);
-    f.Grid->MarkBlockEnd();
-}
-
 // A shown grid over orders with a code, the code's name looked up in a table of codes, and a
 // calculated field.
 struct TLookupGrid {
@@ -175,7 +166,7 @@ TEST(KelDBGridCellBuffer, AltF5FillsTheBlockColumn) {
     for (const auto& c : cases) {
         TGridFixture f(5);
         if (c.Block)
-            SetBlock(f, 2, 2, 2, 4);
+            f.SetBlock(2, 2, 2, 4);
         CopyCellAt(f, 2, 1);
         f.Grid->SetSelectedIndex(c.Col - 1);
         f.Key(Qt::Key_F5, Qt::AltModifier);
@@ -191,7 +182,7 @@ TEST(KelDBGridCellBuffer, AltF5StopsAtTheFirstFailureWithItsMessage) {
     for (bool show : {true, false}) {
         TGridFixture f(5);
         f.Grid->ShowErrorMessages = show;
-        SetBlock(f, 2, 2, 2, 4);
+        f.SetBlock(2, 2, 2, 4);
         CopyCellAt(f, 2, 1);
         f.Table.FieldByName("Name")->SetReadOnly(true);
         f.Grid->SetSelectedIndex(1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/grid/GridFixture.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/TestSupport.h"
 
 using zorel::test::TGridFixture;
@@ -91,7 +92,7 @@ TEST(KelDBGridMarking, AKeyWhoseReleaseWasLostLeavesPlainClicksPlain) {
         {Qt::Key_Control, Qt::Key_F2, "Ctrl+F2, whose document took the release"},
     };
     zorel::test::TTempAppFolder home;
-    qputenv("MERDOL_OUTPUT", QFile::encodeName(home.File("document.odt")));
+    const zorel::test::TEnvGuard output("MERDOL_OUTPUT", home.File("document.odt"));
     for (const auto& c : cases) {
         TGridFixture f(6);
         f.Grid->ReportLibraryName = MERDOL_LIBRARY;
@@ -103,7 +104,6 @@ TEST(KelDBGridMarking, AKeyWhoseReleaseWasLostLeavesPlainClicksPlain) {
         EXPECT_TRUE(f.MarkedRecNos().empty()) << c.Reason;
         EXPECT_EQ(f.Table.RecNo(), 5) << c.Reason;
     }
-    qunsetenv("MERDOL_OUTPUT");
 }
 
 TEST(KelDBGridMarking, FocusLossForgetsTheModifiersAndTheMarkingMode) {

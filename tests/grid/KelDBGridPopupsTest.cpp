@@ -18,15 +18,6 @@ using zorel::test::TGridFixture;
 
 namespace {
 
-void SetBlock(TGridFixture& f, int col1, int row1, int col2, int row2) {
-    f.Table.SetRecNo(row1);
-    f.Grid->SetSelectedIndex(col1 - 1);
-    f.Grid->MarkBlockStart();
-    f.Table.SetRecNo(row2);
-    f.Grid->SetSelectedIndex(col2 - 1);
-    f.Grid->MarkBlockEnd();
-}
-
 void ClearField(TkbmMemTable& table, int recNo, const char* name) {
     table.SetRecNo(recNo);
     table.Edit();
@@ -59,7 +50,7 @@ TEST(KelDBGridSum, RangesTypesAndTexts) {
         ClearField(f.Table, 3, "Amount");
         f.Table.FieldByName("Amount")->SetDisplayFormat(c.Format);
         if (c.Block)
-            SetBlock(f, 3, 2, 3, 4);
+            f.SetBlock(3, 2, 3, 4);
         for (int row : c.Marks) {
             f.Table.SetRecNo(row);
             f.Grid->SelectedRows().SetCurrentRowSelected(true);

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "tests/support/EnvGuard.h"
+
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -14,15 +16,6 @@
 using zorel::test::TGridFixture;
 
 namespace {
-
-class TEnv {
-public:
-    TEnv(const char* name, const QString& value) : FName(name) { qputenv(name, value.toUtf8()); }
-    ~TEnv() { qunsetenv(FName); }
-
-private:
-    const char* FName;
-};
 
 QString PdfText(const QString& pdf) {
     QProcess process;
@@ -49,7 +42,7 @@ protected:
     // The report the library writes for the key, as text.
     QString ReportOfKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QString pdf = Home.File("report.pdf");
-        TEnv output("MERDOL_OUTPUT", pdf);
+        zorel::test::TEnvGuard output("MERDOL_OUTPUT", pdf);
         F.Key(key, modifiers);
         return PdfText(pdf);
     }
@@ -70,10 +63,7 @@ TEST_F(ReportsFixture, F3WithNothingMarkedSendsTheWholeList) {
 }
 
 TEST_F(ReportsFixture, TwoMarkedRowsAreSentAsATwoRecordCopy) {
-    for (int row : {2, 5}) {
-        F.Table.SetRecNo(row);
-        F.Grid->SelectedRows().SetCurrentRowSelected(true);
-    }
+    F.Mark({2, 5});
     F.Table.SetRecNo(4);
     const QString text = ReportOfKey(Qt::Key_F3);
     EXPECT_TRUE(text.contains("Ред 2"));
@@ -85,12 +75,7 @@ TEST_F(ReportsFixture, TwoMarkedRowsAreSentAsATwoRecordCopy) {
 }
 
 TEST_F(ReportsFixture, BlockSendsOnlyItsColumnsAndRows) {
-    F.Table.SetRecNo(2);
-    F.Grid->SetSelectedIndex(1);
-    F.Grid->MarkBlockStart();
-    F.Table.SetRecNo(3);
-    F.Grid->SetSelectedIndex(1);
-    F.Grid->MarkBlockEnd();
+    F.SetBlock(2, 2, 2, 3);
     ASSERT_TRUE(F.Grid->BlockActive());
     const QString text = ReportOfKey(Qt::Key_F3);
     EXPECT_TRUE(text.contains("Ред 2"));
@@ -106,7 +91,7 @@ TEST_F(ReportsFixture, FilesInTheReportFolderBeforeTheCallStay) {
     kept.close();
     const QString xlsx = Home.File("list.xlsx");
     {
-        TEnv output("MERDOL_OUTPUT", xlsx);
+        zorel::test::TEnvGuard output("MERDOL_OUTPUT", xlsx);
         F.Key(Qt::Key_F7, Qt::ControlModifier);
     }
     EXPECT_TRUE(QFile::exists(xlsx)) << "Ctrl+F7 writes the spreadsheet";

@@ -7,28 +7,17 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/grid/GridFixture.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/TestSupport.h"
 
 using zorel::test::TGridFixture;
 
 namespace {
 
-// Sets the block from (col1, row1) to (col2, row2), grid column numbers and record numbers.
+// The block, which must then be active.
 void SetBlock(TGridFixture& f, int col1, int row1, int col2, int row2) {
-    f.Table.SetRecNo(row1);
-    f.Grid->SetSelectedIndex(col1 - 1);
-    f.Grid->MarkBlockStart();
-    f.Table.SetRecNo(row2);
-    f.Grid->SetSelectedIndex(col2 - 1);
-    f.Grid->MarkBlockEnd();
+    f.SetBlock(col1, row1, col2, row2);
     ASSERT_TRUE(f.Grid->BlockActive());
-}
-
-void Mark(TGridFixture& f, std::initializer_list<int> rows) {
-    for (int row : rows) {
-        f.Table.SetRecNo(row);
-        f.Grid->SelectedRows().SetCurrentRowSelected(true);
-    }
 }
 
 // The values of one field of the buffer, in buffer order.
@@ -106,7 +95,7 @@ TEST(KelDBGridRowBuffer, WhatCtrlCCopies) {
             f.Grid->Columns()[1]->SetVisible(false);
         if (c.Block)
             SetBlock(f, 2, 2, 3, 4);
-        Mark(f, c.Marks);
+        f.Mark(c.Marks);
         f.Table.SetRecNo(1);
         std::vector<int> events;
         f.Grid->BeforeFillMemTable = [&](int from, int to, QString& add) {
@@ -163,7 +152,7 @@ TEST(KelDBGridRowBuffer, F9DuplicatesMarkedRowsAndBlockRows) {
         TGridFixture f(5);
         if (c.Block)
             SetBlock(f, 2, 2, 2, 4);
-        Mark(f, c.Marks);
+        f.Mark(c.Marks);
         int before = 0, after = 0;
         f.Grid->BeforeCopyBlock = [&](int, int, int, int, TBookmarkList&) { ++before; };
         f.Grid->AfterCopyBlock = [&](int, int, int, int, TBookmarkList&) { ++after; };
@@ -179,7 +168,7 @@ TEST(KelDBGridRowBuffer, F9DuplicatesMarkedRowsAndBlockRows) {
 
 TEST(KelDBGridRowBuffer, AFailedRowIsCancelledAndTheNextOneFollows) {
     TGridFixture f(4);
-    Mark(f, {1, 2, 3});
+    f.Mark({1, 2, 3});
     f.Key(Qt::Key_C, Qt::ControlModifier);
     int failures = 0;
     f.Grid->OnCopyError = [&] { ++failures; };
@@ -195,7 +184,7 @@ TEST(KelDBGridRowBuffer, AFailedRowIsCancelledAndTheNextOneFollows) {
 
 TEST(KelDBGridRowBuffer, AMarkingClickBetweenCopyAndPasteEmptiesTheBuffer) {
     TGridFixture f(5);
-    Mark(f, {2});
+    f.Mark({2});
     f.Key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_NE(f.Grid->RowBuffer(), nullptr);
     f.ClickCell(1, 4, Qt::ControlModifier);
@@ -206,11 +195,11 @@ TEST(KelDBGridRowBuffer, AMarkingClickBetweenCopyAndPasteEmptiesTheBuffer) {
 
 TEST(KelDBGridRowBuffer, CtrlF7AppendsOnlyWithTheReportKeyOff) {
     zorel::test::TTempAppFolder home;
-    qputenv("MERDOL_OUTPUT", QFile::encodeName(home.File("list.xlsx")));
+    const zorel::test::TEnvGuard output("MERDOL_OUTPUT", home.File("list.xlsx"));
     for (bool reportOn : {true, false}) {
         TGridFixture f(3);
         f.Grid->ReportLibraryName = MERDOL_LIBRARY;
-        Mark(f, {1});
+        f.Mark({1});
         f.Grid->FillRowBuffer();
         if (!reportOn)
             f.Grid->KeyOptions.Exclude(dgkCtrlF7);
@@ -219,7 +208,6 @@ TEST(KelDBGridRowBuffer, CtrlF7AppendsOnlyWithTheReportKeyOff) {
         EXPECT_EQ(QFile::exists(home.File("list.xlsx")), reportOn) << "the spreadsheet of Ctrl+F7";
         QFile::remove(home.File("list.xlsx"));
     }
-    qunsetenv("MERDOL_OUTPUT");
 }
 
 // ---- deletion ----------------------------------------------------------------------------
@@ -250,7 +238,7 @@ TEST(KelDBGridDeleteSelection, MarkedRowsAfterTheirQuestion) {
     };
     for (const auto& c : cases) {
         TGridFixture f(5);
-        Mark(f, c.Marks);
+        f.Mark(c.Marks);
         int before = 0, after = 0;
         f.Grid->BeforeBlockDelete = [&](int, int, int, int, TBookmarkList&) { ++before; };
         f.Grid->AfterBlockDelete = [&](int, int, int, int, TBookmarkList&) { ++after; };
@@ -323,7 +311,7 @@ TEST(KelDBGridDeleteSelection, ABlockPastTheLastRecordDeletesOnlyItsOwnRows) {
 
 TEST(KelDBGridDeleteSelection, AReadOnlyGridChangesNothing) {
     TGridFixture f(4);
-    Mark(f, {1, 2});
+    f.Mark({1, 2});
     f.Grid->FillRowBuffer();
     f.Grid->SetReadOnly(true);
     TDialogSeam seam;

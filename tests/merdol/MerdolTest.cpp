@@ -5,22 +5,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/EnvGuard.h"
+
 #include "libs/merdol/ReportWorkbook.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
 #include "platform/os/DynamicLibrary.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class TEnv {
-public:
-    TEnv(const char* name, const QString& value) : FName(name) { qputenv(name, value.toUtf8()); }
-    ~TEnv() { qunsetenv(FName); }
-
-private:
-    const char* FName;
-};
 
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess process;
@@ -76,7 +68,7 @@ protected:
     // Calls the library in a mode with the grid's five parameters, writing into file.
     std::int32_t Call(const char* mode, const QString& file, const char* top = "Плащания",
                       const char* down = "Изготвил: Иванова") {
-        TEnv output("MERDOL_OUTPUT", file);
+        zorel::test::TEnvGuard output("MERDOL_OUTPUT", file);
         TMasVar parameters({{"txt", "Tarniks", true},
                             {"emptyspr", "", false},
                             {mode, "", false},

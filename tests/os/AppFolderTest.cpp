@@ -5,30 +5,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/EnvGuard.h"
+
 namespace {
 
-// Sets or clears one environment variable for the life of the object.
-class TEnvGuard {
-public:
-    TEnvGuard(const char* name, const QByteArray* value)
-        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~TEnvGuard() {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    QByteArray FOld;
-    bool FHad;
-};
+using zorel::test::TEnvGuard;
 
 QString ExecutableFolder() {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
