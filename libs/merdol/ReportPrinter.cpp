@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -16,12 +17,15 @@ constexpr double MarginMm = 12.0;
 constexpr double CellPointSize = 8.5;
 constexpr double TitlePointSize = 13.0;
 constexpr double PortraitWidthMm = 210.0 - 2 * MarginMm;
-// The average width of a character of the cell font, for the upright-or-turned decision.
-constexpr double CharMm = 1.75;
+constexpr double LandscapeWidthMm = 297.0 - 2 * MarginMm;
+// The smallest cell font a report shrinks to before it cuts texts.
+constexpr double MinPointSize = 5.5;
+// Room beside a cell's text, in character heights.
+constexpr double PadShare = 0.3;
 
-QFont CellFont() {
+QFont CellFont(double size = CellPointSize) {
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(CellPointSize);
+    font.setPointSizeF(size);
     return font;
 }
 
@@ -35,9 +39,10 @@ QFont BoldFont(double size) {
 } // namespace
 
 struct TReportPrinter::TLayout {
-    QRectF Area;               // the printable area inside the margins, device pixels
-    std::vector<double> Left;  // each column's left edge
-    std::vector<double> Width; // each column's width
+    double PointSize = CellPointSize; // of the cells, shrunk so that the columns fit
+    QRectF Area;                      // the printable area inside the margins, device pixels
+    std::vector<double> Left;         // each column's left edge
+    std::vector<double> Width;        // each column's width
     double RowHeight = 0;
     double TitleHeight = 0; // first page only
     double FooterHeight = 0;
@@ -63,7 +68,35 @@ TReportPrinter::TReportPrinter(const TReportTable& table, QString topText, QStri
             FTotals << (columns[i].Total ? TReportTable::TotalText(columns[i], totals[i])
                                          : QString());
     }
-    FLandscape = table.TotalWidth() * CharMm > PortraitWidthMm;
+    FLandscape = NaturalWidthMm() > PortraitWidthMm;
+}
+
+std::vector<double> TReportPrinter::NaturalWidths(const QPaintDevice* device, double size) const {
+    const QFontMetricsF cell(CellFont(size), const_cast<QPaintDevice*>(device));
+    const QFontMetricsF bold(BoldFont(size), const_cast<QPaintDevice*>(device));
+    const auto& columns = FTable.Columns();
+    std::vector<double> widths(columns.size(), 0.0);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        double w = bold.horizontalAdvance(columns[c].Label);
+        for (const QStringList& row : FRows)
+            w = std::max(w, cell.horizontalAdvance(row.value(int(c))));
+        if (!FTotals.isEmpty())
+            w = std::max(w, bold.horizontalAdvance(FTotals.value(int(c))));
+        // A digit's width to spare for the rounding of hinted fonts.
+        widths[c] = w + 2 * PadShare * cell.height() + cell.horizontalAdvance(QLatin1Char('0'));
+    }
+    return widths;
+}
+
+double TReportPrinter::NaturalWidthMm() const {
+    // Measured at the screen's resolution: only the share of the page matters here.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    double total = 0;
+    for (double w : NaturalWidths(&probe, CellPointSize))
+        total += w;
+    return total / 3.78;
 }
 
 TReportPrinter::TLayout TReportPrinter::Measure(QPrinter& printer) const {
@@ -73,25 +106,50 @@ TReportPrinter::TLayout TReportPrinter::Measure(QPrinter& printer) const {
     layout.Area = QRectF(0, 0, page.width(), page.height())
                       .adjusted(MarginMm * dpmm - page.left(), MarginMm * dpmm - page.top(),
                                 -(MarginMm * dpmm - page.left()), -(MarginMm * dpmm - page.top()));
-    const QFontMetricsF cell(CellFont(), &printer);
+    // The columns as wide as their widest text, spread over the page's width; when they do not
+    // fit, the font shrinks (down to MinPointSize) and then texts that still do not fit are cut.
+    const auto& columns = FTable.Columns();
+    std::vector<double> widths = NaturalWidths(&printer, CellPointSize);
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    if (total > layout.Area.width()) {
+        layout.PointSize =
+            std::max(MinPointSize, CellPointSize * layout.Area.width() / std::max(1.0, total));
+        widths = NaturalWidths(&printer, layout.PointSize);
+        total = 0;
+        for (double w : widths)
+            total += w;
+    }
+    // Spread over the page; when they still do not fit, only the text columns give up width, so
+    // that numbers and totals are never cut.
+    std::vector<double> spread(widths.size(), total > 0 ? layout.Area.width() / total : 1.0);
+    if (total > layout.Area.width()) {
+        double numbers = 0;
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            if (columns[c].Right)
+                numbers += widths[c];
+        const double room = layout.Area.width() - numbers;
+        if (room > 0 && total > numbers)
+            for (std::size_t c = 0; c < widths.size(); ++c)
+                spread[c] = columns[c].Right ? 1.0 : room / (total - numbers);
+    }
+    double x = layout.Area.left();
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        layout.Left.push_back(x);
+        layout.Width.push_back(widths[c] * spread[c]);
+        x += layout.Width.back();
+    }
+    const QFontMetricsF cell(CellFont(layout.PointSize), &printer);
     layout.RowHeight = cell.height() * 1.45;
     layout.TitleHeight =
         FTopText.isEmpty() ? 0 : QFontMetricsF(BoldFont(TitlePointSize), &printer).height() * 2;
-    layout.FooterHeight = cell.height() * 2;
-    const auto& columns = FTable.Columns();
-    const double total = std::max(1, FTable.TotalWidth());
-    double x = layout.Area.left();
-    for (const TReportColumn& column : columns) {
-        const double w = layout.Area.width() * column.Width / total;
-        layout.Left.push_back(x);
-        layout.Width.push_back(w);
-        x += w;
-    }
+    layout.FooterHeight = QFontMetricsF(CellFont(), &printer).height() * 2;
     const double body = layout.Area.height() - layout.FooterHeight - layout.RowHeight; // header
     layout.PageRows = std::max(1, int(body / layout.RowHeight));
     layout.FirstPageRows = std::max(1, int((body - layout.TitleHeight) / layout.RowHeight));
     // The total line and the text under the table follow the last row.
-    QFont cellFont = CellFont();
+    QFont cellFont = CellFont(layout.PointSize);
     layout.DownHeight = FDownText.isEmpty()
                             ? 0
                             : QFontMetricsF(cellFont, &printer)
@@ -121,7 +179,7 @@ void TReportPrinter::PaintPage(QPainter& p, const TLayout& layout, int page) con
                    Qt::AlignHCenter | Qt::AlignVCenter, FTopText);
         y += layout.TitleHeight;
     }
-    const double pad = layout.RowHeight * 0.15;
+    const double pad = layout.RowHeight / 1.45 * PadShare;
     auto drawRow = [&](const QStringList& cells, bool frame) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const QRectF box(layout.Left[c], y, layout.Width[c], layout.RowHeight);
@@ -129,7 +187,8 @@ void TReportPrinter::PaintPage(QPainter& p, const TLayout& layout, int page) con
                 p.drawRect(box);
             const QRectF inner = box.adjusted(pad, 0, -pad, 0);
             const QString text =
-                p.fontMetrics().elidedText(cells.value(int(c)), Qt::ElideRight, int(inner.width()));
+                QFontMetricsF(p.font(), p.device())
+                    .elidedText(cells.value(int(c)), Qt::ElideRight, inner.width());
             p.drawText(inner,
                        Qt::AlignVCenter | (columns[c].Right ? Qt::AlignRight : Qt::AlignLeft),
                        text);
@@ -142,13 +201,13 @@ void TReportPrinter::PaintPage(QPainter& p, const TLayout& layout, int page) con
         labels << column.Label;
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(QColor(230, 230, 230));
-    p.setFont(BoldFont(CellPointSize));
+    p.setFont(BoldFont(layout.PointSize));
     for (std::size_t c = 0; c < columns.size(); ++c)
         p.drawRect(QRectF(layout.Left[c], y, layout.Width[c], layout.RowHeight));
     p.setBrush(Qt::NoBrush);
     drawRow(labels, false);
     // The rows of this page.
-    p.setFont(CellFont());
+    p.setFont(CellFont(layout.PointSize));
     const int first = page == 0 ? 0 : layout.FirstPageRows + (page - 1) * layout.PageRows;
     const int count = page == 0 ? layout.FirstPageRows : layout.PageRows;
     const int last = std::min(int(FRows.size()), first + count);
@@ -158,7 +217,7 @@ void TReportPrinter::PaintPage(QPainter& p, const TLayout& layout, int page) con
     // The total line after the last row, when it fits on this page.
     const int totalIndex = int(FRows.size());
     if (!FTotals.isEmpty() && totalIndex >= first && totalIndex < first + count) {
-        p.setFont(BoldFont(CellPointSize));
+        p.setFont(BoldFont(layout.PointSize));
         QStringList totals = FTotals;
         if (totals.value(0).isEmpty())
             totals[0] = QStringLiteral("Общо");
@@ -167,7 +226,7 @@ void TReportPrinter::PaintPage(QPainter& p, const TLayout& layout, int page) con
     }
     // The text under the table on the last page.
     if (page == layout.Pages - 1 && !FDownText.isEmpty()) {
-        p.setFont(CellFont());
+        p.setFont(CellFont(layout.PointSize));
         p.drawText(QRectF(layout.Area.left(), y + layout.RowHeight / 2, layout.Area.width(),
                           layout.DownHeight),
                    Qt::TextWordWrap, FDownText);

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class TReportTable;
@@ -29,6 +29,11 @@ public:
 
 private:
     struct TLayout;
+    // Each column's width for its widest text (title, cells, total) at a cell font size, in the
+    // device's pixels.
+    std::vector<double> NaturalWidths(const QPaintDevice* device, double size) const;
+    // Their sum at the normal size, in millimetres.
+    double NaturalWidthMm() const;
     TLayout Measure(QPrinter& printer) const;
     void PaintPage(QPainter& p, const TLayout& layout, int page) const;
 

@@ -67,7 +67,7 @@ protected:
 
     // Calls the library in a mode with the grid's five parameters, writing into file.
     std::int32_t Call(const char* mode, const QString& file, const char* top = "Плащания",
-                      const char* down = "Изготвил: Иванова") {
+                      const char* down = "Изготвил: Иванова", TDataSet* data = nullptr) {
         zorel::test::TEnvGuard output("MERDOL_OUTPUT", file);
         TMasVar parameters({{"txt", "Tarniks", true},
                             {"emptyspr", "", false},
@@ -76,8 +76,8 @@ protected:
                             {"DownText", down, true}});
         std::int32_t one = 1;
         const QByteArray temp = QFile::encodeName(Dir.path());
-        return Entry(false, temp.constData(), temp.constData(), ".", 0, &Table, 1, &one, "TARNIKS",
-                     "Operator", 36535.0, 36666.0, 0, parameters.Data());
+        return Entry(false, temp.constData(), temp.constData(), ".", 0, data ? data : &Table, 1,
+                     &one, "TARNIKS", "Operator", 36535.0, 36666.0, 0, parameters.Data());
     }
 
     QTemporaryDir Dir;
@@ -110,17 +110,28 @@ TEST_F(MerdolFixture, ReportPdfHasTitleLabelsValuesTotalAndPageNumbers) {
 }
 
 TEST_F(MerdolFixture, WideReportTurnsTheSheetAndLongReportNumbersItsPages) {
-    Table.FieldByName("Name")->SetDisplayWidth(200);
-    Table.DisableControls();
+    // Ten columns of 30-character texts do not fit an upright sheet.
+    TkbmMemTable wide;
+    for (int c = 0; c < 10; ++c)
+        wide.AddFieldDef(QStringLiteral("T%1").arg(c), TFieldType::ftString, 30);
+    wide.AddFieldDef("Amount", TFieldType::ftFloat);
+    wide.CreateTable();
+    wide.Open();
+    wide.FieldByName("T0")->SetDisplayLabel("Получател");
+    wide.FieldByName("Amount")->SetDisplayFormat("0.00");
+    wide.DisableControls();
     for (int i = 0; i < 200; ++i) {
-        Table.Append();
-        Table.FieldByName("Name")->SetAsString(QStringLiteral("Ред %1").arg(i));
-        Table.FieldByName("Amount")->SetAsFloat(1);
-        Table.Post();
+        wide.Append();
+        for (int c = 0; c < 10; ++c)
+            wide.FieldByName(QStringLiteral("T%1").arg(c))
+                ->SetAsString(QStringLiteral("Ред %1, колона %2, дълъг текст").arg(i).arg(c));
+        wide.FieldByName("Amount")->SetAsFloat(1234567.5);
+        wide.Post();
     }
-    Table.EnableControls();
+    wide.EnableControls();
+    wide.First();
     const QString pdf = Dir.filePath("wide.pdf");
-    EXPECT_EQ(Call("directspravka", pdf), 0);
+    EXPECT_EQ(Call("directspravka", pdf, "Плащания", "", &wide), 0);
     const QString info = RunTool("pdfinfo", {pdf});
     const QRegularExpressionMatch size =
         QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
@@ -132,6 +143,7 @@ TEST_F(MerdolFixture, WideReportTurnsTheSheetAndLongReportNumbersItsPages) {
         "pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
     EXPECT_TRUE(last.contains(QStringLiteral("стр. %1 от %1").arg(pages))) << last.toStdString();
     EXPECT_TRUE(last.contains("Получател")) << "the header on every page";
+    EXPECT_TRUE(last.contains("246913500,00")) << "the total is never cut: " << last.toStdString();
 }
 
 TEST_F(MerdolFixture, DocumentIsAnOpenDocumentTextWithTheTable) {
