@@ -203,7 +203,8 @@ bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
         return true; // read before, and nothing changed since
     FSortColumn.clear();
     std::vector<std::pair<std::int64_t, std::uint32_t>> rows = RowIdentities();
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end())) // in table order unless sorted since
+        std::sort(rows.begin(), rows.end());
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
@@ -317,13 +318,21 @@ bool TQuery::Reorder(const QString& orderLine) {
         for (TItem& item : items)
             if (item.Class == 2)
                 item.Key = rank[textIds[item.Position]];
-        std::sort(items.begin(), items.end(), [descending](const TItem& a, const TItem& b) {
+        const auto before = [descending](const TItem& a, const TItem& b) {
             if (a.Class != b.Class)
                 return descending ? a.Class > b.Class : a.Class < b.Class;
             if (a.Key != b.Key)
                 return descending ? a.Key > b.Key : a.Key < b.Key;
             return a.Position < b.Position;
-        });
+        };
+        // Two halves side by side, then merged: no two rows are equal, so the result is the
+        // one order.
+        const auto middle = items.begin() + std::ptrdiff_t(items.size() / 2);
+        auto firstHalf =
+            std::async(std::launch::async, [&] { std::sort(items.begin(), middle, before); });
+        std::sort(middle, items.end(), before);
+        firstHalf.get();
+        std::inplace_merge(items.begin(), middle, items.end(), before);
     });
     while (sorted.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         Progress();
