@@ -20,7 +20,9 @@
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
 #include "components/lookup/KelEdit.h"
+#include "components/lookup/KelLinkLabel.h"
 #include "components/search/FindFirstNextAdv.h"
+#include "components/store/StoreForm.h"
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -36,6 +38,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     resize(781, 627);
     CreateDataSets();
     CreateControls();
+    CreateStoreForm();
     FPages[0] = {0,
                  TOrderKind::PlNarData,
                  KelDBGrid1,
@@ -43,10 +46,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &qryPlNarData,
                  &tblPlNarDataEdit,
                  &dsPlNarDataEdit,
-                 &FSortPlNarData,
-                 "2",
-                 "Добавяне на ЗОРЕЛ",
-                 "Редакция на ЗОРЕЛ"};
+                 &FSortPlNarData};
     FPages[1] = {1,
                  TOrderKind::KrPrevData,
                  KelDBGrid2,
@@ -54,10 +54,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &qryKrPrevData,
                  &tblKrPrevDataEdit,
                  &dsKrPrevDataEdit,
-                 &FSortKrPrevData,
-                 "1",
-                 "Добавяне на Кредитен превод",
-                 "Редакция на Кредитен превод"};
+                 &FSortKrPrevData};
     FPages[2] = {2,
                  TOrderKind::DirDebData,
                  KelDBGrid3,
@@ -65,10 +62,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &qryDirDebData,
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
-                 &FSortDirDebData,
-                 "3",
-                 "Добавяне на Директен дебит",
-                 "Редакция на Директен дебит"};
+                 &FSortDirDebData};
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -159,7 +153,9 @@ void TMain::CreateDataSets() {
 // ---- start-up and closing ----------------------------------------------------------------
 
 void TMain::FormShow() {
-    // The form-state store restores the operator's settings here once it is built.
+    // The operator's settings come back before the filter controls get their handlers, so that
+    // restoring them refreshes nothing.
+    StoreForm1->Load(0);
     connect(CheckBoxPol, &QCheckBox::clicked, this,
             [this] { Guarded([this] { CheckBoxPolClick(); }); });
     connect(CheckBoxOt, &QCheckBox::clicked, this,
@@ -289,7 +285,51 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    // The form-state store saves the operator's settings here once it is built.
+    StoreForm1->Save(0);
+}
+
+// ---- kept settings ---------------------------------------------------------------------------
+
+void TMain::CreateStoreForm() {
+    StoreForm1 = new TStoreForm(this);
+    StoreForm1->setObjectName(QStringLiteral("StoreForm1"));
+    StoreForm1->TableNames = QStringLiteral("ZOREL_SF");
+    StoreForm1->IniName = QStringLiteral("ZOREL_SF");
+    StoreForm1->SaveOptions = SaveOption(soForm) | SaveOption(soFields) |
+                              SaveOption(soCheckBoxses) | SaveOption(soPageControls) |
+                              SaveOption(soDateTime) | SaveOption(soFindFirstNextAdv);
+    StoreForm1->OnSave = [this](QStringList& settings) { StoreForm1Save(settings); };
+    StoreForm1->OnLoad = [this](QStringList& settings) { StoreForm1Load(settings); };
+    // The store finds the window's components by name, in their creation order.
+    for (QObject* component : std::initializer_list<QObject*>{
+             DBNavigator,     FindFirstNextAdv1, FlatBtn2,     KelLinkLabel1,   FlatBtn1,
+             CheckBoxPol,     KelEditPol,        CheckBoxOt,   DateTimePicker1, CheckBoxDo,
+             DateTimePicker2, SpinEdit1,         SpinEdit2,    SpinEdit3,       SpinEdit4,
+             SpinEdit5,       SpinEdit6,         PageControl1, KelDBGrid1,      KelDBGrid2,
+             KelDBGrid3,      UStatusBarSec1,    StoreForm1,   PopupMenu1})
+        RegisterComponent(component);
+}
+
+// The spin edits of the print settings and their keys, in the order they are kept.
+namespace {
+const char* const PrintSettingKeys[] = {"Left", "Top", "ScaleX", "ScaleY", "Copies", "OnPage"};
+}
+
+void TMain::StoreForm1Save(QStringList& OtherSettings) {
+    SetSettingValue(OtherSettings, QStringLiteral("Poluchatel"), KelEditPol->Text());
+    const TSpinEdit* spins[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5, SpinEdit6};
+    for (int i = 0; i < 6; ++i)
+        SetSettingValue(OtherSettings, QString::fromLatin1(PrintSettingKeys[i]), spins[i]->Text());
+}
+
+void TMain::StoreForm1Load(QStringList& OtherSettings) {
+    KelEditPol->SetText(SettingValue(OtherSettings, QStringLiteral("Poluchatel")));
+    TSpinEdit* spins[] = {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5, SpinEdit6};
+    for (int i = 0; i < 6; ++i)
+        if (const QString value =
+                SettingValue(OtherSettings, QString::fromLatin1(PrintSettingKeys[i]));
+            !value.isEmpty())
+            spins[i]->SetText(value);
 }
 
 void TMain::FlatBtn1Click(QObject*) {

@@ -33,6 +33,7 @@ class TMenuItem;
 class TPaperFormEdit;
 class TPopupMenu;
 class TSpinEdit;
+class TStoreForm;
 class TUStatusBarSec;
 enum TKelDBSortDest : std::uint8_t;
 
@@ -76,6 +77,9 @@ public:
     TKelDBGrid* KelDBGrid3 = nullptr;
     TUStatusBarSec* UStatusBarSec1 = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
+    // The operator's settings: geometry, grid columns, filter boxes, page, dates, search bar;
+    // the recipient and the print settings through StoreForm1Save and StoreForm1Load.
+    TStoreForm* StoreForm1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
               *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
 
@@ -108,6 +112,8 @@ public:
     void N2Click();
     void N3Click();
     void N7Click();
+    void StoreForm1Save(QStringList& OtherSettings);
+    void StoreForm1Load(QStringList& OtherSettings);
     // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
     // manager takes that key.
     void N8Click();
@@ -132,9 +138,7 @@ public:
         TTable* EditTable;
         TDataSource* EditSource;
         QString* Sort;
-        const char* KindCode; // the print job's order kind
-        const char* AddCaption;
-        const char* EditCaption;
+        const TOrderKindInfo& Info() const { return OrderKindInfo(Kind); }
     };
     TPage& Page(int index);
     TPage& ActivePage();
@@ -156,6 +160,7 @@ private:
     QWidget* CreateFilterBar();
     void CreatePages();
     void CreatePopupMenu();
+    void CreateStoreForm();
     void PrepareDatabase();
     void UpgradePlNarData();
     void CreateListIndexes();

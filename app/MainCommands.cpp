@@ -2,23 +2,13 @@
 // marking.
 #include "app/IbanCheck.h"
 #include "app/Main.h"
-#include "app/PanelEdit.h"
-#include "app/PanelEditDirDeb.h"
-#include "app/PanelEditKrPrev.h"
+#include "app/PaperFormEdit.h"
 #include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guards.h"
 
 std::unique_ptr<TPaperFormEdit> TMain::CreateEditForm(const TPage& page) {
-    switch (page.Kind) {
-    case TOrderKind::PlNarData:
-        return std::make_unique<TPanelEdit>(page.EditSource);
-    case TOrderKind::KrPrevData:
-        return std::make_unique<TPanelEditKrPrev>(page.EditSource);
-    case TOrderKind::DirDebData:
-        break;
-    }
-    return std::make_unique<TPanelEditDirDeb>(page.EditSource);
+    return page.Info().MakeEditForm(page.EditSource);
 }
 
 void TMain::N4Click() {
@@ -32,7 +22,7 @@ void TMain::N5Click() {
 void TMain::NewOrder(bool initialised) {
     TPage& page = ActivePage();
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
-    form->SetCaption(QString::fromUtf8(page.AddCaption));
+    form->SetCaption(QString::fromUtf8(page.Info().AddCaption));
     TCloseGuard closeTable(*page.EditTable);
     page.EditTable->Open();
     page.EditTable->Append();
@@ -52,7 +42,7 @@ void TMain::NewOrder(bool initialised) {
 void TMain::N2Click() {
     TPage& page = ActivePage();
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
-    form->SetCaption(QString::fromUtf8(page.EditCaption));
+    form->SetCaption(QString::fromUtf8(page.Info().EditCaption));
     TCloseGuard closeTable(*page.EditTable);
     if (!FindCurrentOrder(page))
         return;

@@ -174,11 +174,11 @@ void TMain::CreatePages() {
     const struct {
         TKelDBGrid** Grid;
         const char* Name;
-        const char* Caption;
+        TOrderKind Kind;
         TDataSource* Source;
-    } pages[] = {{&KelDBGrid1, "KelDBGrid1", "Бюджетни платежни нареждания", &dsPlNarData},
-                 {&KelDBGrid2, "KelDBGrid2", "Кредитен превод", &dsKrPrevData},
-                 {&KelDBGrid3, "KelDBGrid3", "Директен дебит", &dsDirDebData}};
+    } pages[] = {{&KelDBGrid1, "KelDBGrid1", TOrderKind::PlNarData, &dsPlNarData},
+                 {&KelDBGrid2, "KelDBGrid2", TOrderKind::KrPrevData, &dsKrPrevData},
+                 {&KelDBGrid3, "KelDBGrid3", TOrderKind::DirDebData, &dsDirDebData}};
     for (const auto& page : pages) {
         auto* grid = new TKelDBGrid(PageControl1);
         grid->setObjectName(QString::fromLatin1(page.Name));
@@ -195,7 +195,7 @@ void TMain::CreatePages() {
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
             PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
         });
-        PageControl1->addTab(grid, QString::fromUtf8(page.Caption));
+        PageControl1->addTab(grid, QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption));
         *page.Grid = grid;
     }
     KelDBGrid1->OnSort = [this](TColumn* c, TColumn* o, TKelDBSortDest& d) {

@@ -82,7 +82,7 @@ bool TMain::WriteJobFile() {
     QStringList lines;
     TBookmarkGuard back(list);
 
-    QString header = QString::fromLatin1(page.KindCode) + ';';
+    QString header = QString::number(paperforms::PaperForm(page.Kind).JobCode) + ';';
     for (TSpinEdit* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, SpinEdit5, SpinEdit6})
         header += spin->Text() + ';';
     lines << header;

@@ -4,6 +4,9 @@
 #include <iterator>
 #include <utility>
 
+#include "app/PanelEdit.h"
+#include "app/PanelEditDirDeb.h"
+#include "app/PanelEditKrPrev.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/Query.h"
@@ -81,30 +84,36 @@ constexpr auto DirDebFields = [] {
     return fields;
 }();
 
+template <class TForm> std::unique_ptr<TPaperFormEdit> MakeForm(TDataSource* source) {
+    return std::make_unique<TForm>(source);
+}
+
+// In the order of the enumeration.
+const TOrderKindInfo OrderKindRows[] = {
+    {TOrderKind::PlNarData, "PlNarData", PlNarFields, "Бюджетни платежни нареждания",
+     "Добавяне на ЗОРЕЛ", "Редакция на ЗОРЕЛ", MakeForm<TPanelEdit>},
+    {TOrderKind::KrPrevData, "KrPrevData", KrPrevFields, "Кредитен превод",
+     "Добавяне на Кредитен превод", "Редакция на Кредитен превод", MakeForm<TPanelEditKrPrev>},
+    {TOrderKind::DirDebData, "DirDebData", DirDebFields, "Директен дебит",
+     "Добавяне на Директен дебит", "Редакция на Директен дебит", MakeForm<TPanelEditDirDeb>},
+};
+
 } // namespace
 
+std::span<const TOrderKindInfo> OrderKinds() {
+    return OrderKindRows;
+}
+
+const TOrderKindInfo& OrderKindInfo(TOrderKind kind) {
+    return OrderKindRows[static_cast<int>(kind)];
+}
+
 std::span<const TOrderField> OrderFields(TOrderKind kind) {
-    switch (kind) {
-    case TOrderKind::PlNarData:
-        return PlNarFields;
-    case TOrderKind::KrPrevData:
-        return KrPrevFields;
-    case TOrderKind::DirDebData:
-        break;
-    }
-    return DirDebFields;
+    return OrderKindInfo(kind).Fields;
 }
 
 const char* OrderTableName(TOrderKind kind) {
-    switch (kind) {
-    case TOrderKind::PlNarData:
-        return "PlNarData";
-    case TOrderKind::KrPrevData:
-        return "KrPrevData";
-    case TOrderKind::DirDebData:
-        break;
-    }
-    return "DirDebData";
+    return OrderKindInfo(kind).TableName;
 }
 
 QString PrintText(const TField& field) {

@@ -1,17 +1,22 @@
 #pragma once
-// The three order tables: their fields with labels, display formats and print widths, the
-// list queries and the edit tables built from them.
+// The order kinds, one row each, and their tables: fields with labels, display formats and print
+// widths, the list queries and the edit tables built from them. The kind's paper form (job code,
+// picture, boxes) is its row of paperforms::PaperForms().
+#include <memory>
 #include <span>
 
+#include "libs/paperforms/PaperForms.h"
 #include "platform/db/FieldType.h"
 
 #include <QString>
 
 class TDataSet;
+class TDataSource;
 class TField;
 class TTable;
 class TQuery;
 class TDatabase;
+class TPaperFormEdit;
 
 struct TOrderField {
     const char* Name; // as the datasets spell it; the table definition uses upper case
@@ -22,7 +27,23 @@ struct TOrderField {
     int PrintWidth; // the field's Tag: its characters in the print job file
 };
 
-enum class TOrderKind { PlNarData, KrPrevData, DirDebData };
+using TOrderKind = paperforms::TOrderKind;
+
+// What differs between the order kinds in the program; a new kind is a new row here and in
+// paperforms::PaperForms().
+struct TOrderKindInfo {
+    TOrderKind Kind;
+    const char* TableName;
+    std::span<const TOrderField> Fields; // ID first
+    const char* PageCaption;             // the main window's tab of its list
+    const char* AddCaption;              // the edit form's caption for a new order
+    const char* EditCaption;             // and for an order being edited
+    std::unique_ptr<TPaperFormEdit> (*MakeEditForm)(TDataSource* source);
+};
+
+// The kinds in the order of the main window's pages.
+std::span<const TOrderKindInfo> OrderKinds();
+const TOrderKindInfo& OrderKindInfo(TOrderKind kind);
 
 std::span<const TOrderField> OrderFields(TOrderKind kind);
 const char* OrderTableName(TOrderKind kind);

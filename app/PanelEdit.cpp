@@ -1,6 +1,6 @@
 #include "app/PanelEdit.h"
 
 TPanelEdit::TPanelEdit(TDataSource* source, QWidget* parent)
-    : TPaperFormEdit(paperforms::TOrderKind::PlNar, source, parent) {
+    : TPaperFormEdit(paperforms::TOrderKind::PlNarData, source, parent) {
     SetName(QStringLiteral("PanelEdit"));
 }

@@ -10,10 +10,12 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QVariant>
 
+#include "libs/merdol/Merdol.h"
 #include "platform/ui/DBGrid.h"
 
 class TBookmarkList;
@@ -152,12 +154,14 @@ public:
     TColor BlockFontColor = 0xFFFFFF;          // white
     TColor SelectedCellColor = 0x00FF00;       // lime
     TColor SelectedCellFontColor = 0x000000;   // black
-    bool ShowErrorMessages = true;             // read by the cell buffer's paste, not built yet
+    bool ShowErrorMessages = true;
     bool Filtrate = false;
     bool SortKBMEMTABLE = false;
-    // Passed to the reports library (the report export, not built yet); empty after construction.
+    // Passed to the reports library; empty after construction.
     QString TopText;
     QString DownText;
+    // The reports library, found by the usual library search (a path for tests).
+    QString ReportLibraryName = QString::fromLatin1(MerdolLibraryName);
 
     // Options with dgMultiSelect switch NewMultiSelect off and clear the block.
     void SetOptions(TDBGridOptions options) override;
@@ -228,6 +232,19 @@ public:
     // are copied as their shown values under their own names.
     bool ForReport() const { return FForReport; }
     void SetForReport(bool forReport) { FForReport = forReport; }
+
+    // ---- report export -----------------------------------------------------------------
+    // Hands dataSet to the reports library in mode ("directspravka", "directredactor",
+    // "directecxel"), with the working folders Krestal and Krestal/temp of the application
+    // folder made for the call and what the call left in them removed after it. EError when the
+    // library or its entry point is missing; the grid is back on its record with the normal
+    // cursor on every path, and AfterSendToSpr is called last.
+    void SendToSpr(TDataSet* dataSet, const QString& mode);
+    // Copies the marked rows or the block into the row buffer for a report and sends it;
+    // nothing when no row is marked and no block is active.
+    void SendSelectionToSpr(const QString& mode);
+    // The key commands: the selection when there is one, else the whole dataset.
+    void SendReport(const QString& mode);
 
     // ---- cell buffer -------------------------------------------------------------------
     // Copies the current cell (for a lookup cell its key value, for a calculated cell the

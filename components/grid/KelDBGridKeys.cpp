@@ -157,6 +157,15 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
     case gcGoToRow:
         ShowGoToRow(this);
         return true;
+    case gcReportSpravka:
+        SendReport(QStringLiteral("directspravka"));
+        return true;
+    case gcReportRedactor:
+        SendReport(QStringLiteral("directredactor"));
+        return true;
+    case gcReportExcel:
+        SendReport(QStringLiteral("directecxel"));
+        return true;
     case gcDuplicateRows:
         FillRowBuffer();
         AppendRowBuffer();
@@ -211,8 +220,6 @@ bool TKelDBGrid::RunCommand(TKelGridCommand command) {
         ClearMarksAndBlock();
         return true;
     default:
-        // The reports are not part of this grid yet: their keys go on as if their option were
-        // off.
         return false;
     }
 }
@@ -262,7 +269,7 @@ void TKelDBGrid::RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftStat
         FMarkMode = mmNone;
     }
     // Ctrl+F7 (also the code of "v") appends the row buffer when no command took the key; the
-    // report of Ctrl+F7, while switched on, keeps the key even before it is built.
+    // report of Ctrl+F7, while switched on, keeps the key.
     const bool reportKeepsKey = command == gcReportExcel && CommandEnabled(gcReportExcel);
     if (shift.testFlag(ssCtrl) && !shift.testFlag(ssAlt) && key == VK_F7 && !reportKeepsKey &&
         KeyOptions.Contains(dgkCtrV) && RunCommand(gcAppendRowBuffer)) {

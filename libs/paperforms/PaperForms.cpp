@@ -30,38 +30,31 @@ constexpr TBox TransferBoxes[] = {
 // Right of the caption "Словом", inside its frame (229 to 265) under the currency and amount.
 constexpr TBox PlNarWordsBox{nullptr, 42, 231, 592, 33};
 
-const TPaperForm PlNarForm{TOrderKind::PlNar, 640,   611, PlNarBoxes, ":/paperforms/PlNarData.jpg",
-                           &PlNarWordsBox,    "f10", "f9"};
 // The transfer forms have no box for the amount in words: the reason follows the amount.
-const TPaperForm KrPrevForm{TOrderKind::KrPrev,
-                            640,
-                            421,
-                            TransferBoxes,
-                            ":/paperforms/KrPrevData.jpg",
-                            nullptr,
-                            "f9",
-                            "f8"};
-const TPaperForm DirDebForm{TOrderKind::DirDeb,
-                            640,
-                            421,
-                            TransferBoxes,
-                            ":/paperforms/DirDebData.jpg",
-                            nullptr,
-                            "f9",
-                            "f8"};
+constexpr TPaperForm Forms[] = {
+    {TOrderKind::PlNarData, 2, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg", &PlNarWordsBox,
+     "f10", "f9"},
+    {TOrderKind::KrPrevData, 1, 640, 421, TransferBoxes, ":/paperforms/KrPrevData.jpg", nullptr,
+     "f9", "f8"},
+    {TOrderKind::DirDebData, 3, 640, 421, TransferBoxes, ":/paperforms/DirDebData.jpg", nullptr,
+     "f9", "f8"},
+};
 
 } // namespace
 
+std::span<const TPaperForm> PaperForms() {
+    return Forms;
+}
+
 const TPaperForm& PaperForm(TOrderKind kind) {
-    switch (kind) {
-    case TOrderKind::PlNar:
-        return PlNarForm;
-    case TOrderKind::KrPrev:
-        return KrPrevForm;
-    case TOrderKind::DirDeb:
-        break;
-    }
-    return DirDebForm;
+    return Forms[static_cast<int>(kind)];
+}
+
+const TPaperForm* PaperFormOfJobCode(int code) {
+    for (const TPaperForm& form : Forms)
+        if (form.JobCode == code)
+            return &form;
+    return nullptr;
 }
 
 const TBox* FindBox(TOrderKind kind, const QString& field) {

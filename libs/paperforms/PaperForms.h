@@ -9,8 +9,8 @@
 
 namespace paperforms {
 
-// The order kinds, valued as the print job file codes them.
-enum class TOrderKind { KrPrev = 1, PlNar = 2, DirDeb = 3 };
+// The order kinds, named after their tables; the one enumeration of them in the program.
+enum class TOrderKind { PlNarData, KrPrevData, DirDebData };
 
 struct TBox {
     const char* Field; // field name as the edit box addresses it (f0, f1, ...)
@@ -20,6 +20,7 @@ struct TBox {
 
 struct TPaperForm {
     TOrderKind Kind;
+    int JobCode;                 // the kind's code in the print job file
     int Width, Height;           // size of the picture in pixels
     std::span<const TBox> Boxes; // in field order
     const char* PictureName;     // resource of the form's picture
@@ -30,7 +31,11 @@ struct TPaperForm {
     const char* CurrencyField = nullptr;
 };
 
+// The paper forms, one row per order kind.
+std::span<const TPaperForm> PaperForms();
 const TPaperForm& PaperForm(TOrderKind kind);
+// The form of a print job file's kind code; nullptr for a code of no kind.
+const TPaperForm* PaperFormOfJobCode(int code);
 
 // The form's box for a field, matched without regard to case; nullptr when the form has none.
 const TBox* FindBox(TOrderKind kind, const QString& field);

@@ -15,7 +15,9 @@
 
 #include "libs/tovrak/TovrakJob.h"
 #include "libs/tovrak/TovrakLayout.h"
+#include "libs/tovrak/TovrakPreviewBar.h"
 #include "libs/tovrak/TovrakPrint.h"
+#include "libs/tovrak/TovrakSettings.h"
 #include "platform/base/QtTranslation.h"
 
 namespace tovrak {
@@ -66,22 +68,23 @@ void Report(const QString& message, bool toPdf) {
     box.exec();
 }
 
-QString PrintToPdf(const TTovrakJob& job, const QString& pdfFile) {
+QString PrintToPdf(const TTovrakJob& job, const TPrintOptions& options, const QString& pdfFile) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfFile);
     SetupPrinter(printer);
-    return PaintTovrakJob(job, printer);
+    return PaintTovrakJob(job, printer, options);
 }
 
-void ShowPreview(const TTovrakJob& job, const QString& fileName) {
+void ShowPreview(const TTovrakJob& job, TPrintOptions options, const QString& fileName) {
     QPrinter printer(QPrinter::HighResolution);
     SetupPrinter(printer);
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QString("Печат на нарежданията от %1").arg(fileName));
     dialog.resize(900, 1000);
     QObject::connect(
-        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job, &dialog](QPrinter* target) {
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&job, &options, &dialog](QPrinter* target) {
             try {
                 // Shown when painting takes longer than half a second.
                 QProgressDialog progress(
@@ -91,7 +94,7 @@ void ShowPreview(const TTovrakJob& job, const QString& fileName) {
                 progress.setWindowModality(Qt::WindowModal);
                 progress.setMinimumDuration(500);
                 const QString error =
-                    PaintTovrakJob(job, *target, [&progress](int done, int total) {
+                    PaintTovrakJob(job, *target, options, [&progress](int done, int total) {
                         progress.setMaximum(total);
                         progress.setValue(done);
                         return !progress.wasCanceled();
@@ -102,6 +105,7 @@ void ShowPreview(const TTovrakJob& job, const QString& fileName) {
                 Report(QString::fromUtf8(OutOfMemory), false);
             }
         });
+    AddPrintChoices(dialog, options, [](const QString& message) { Report(message, false); });
     dialog.exec();
 }
 
@@ -135,6 +139,12 @@ void PrintJob(const QString& fileName, bool toPdf) {
         return;
     }
     const TTovrakJob& job = std::get<TTovrakJob>(read);
+    const auto chosen = OptionsFromEnvironment();
+    if (const QString* error = std::get_if<QString>(&chosen)) {
+        Report(*error, toPdf);
+        return;
+    }
+    const TPrintOptions& options = std::get<TPrintOptions>(chosen);
     for (const QString& error : {CheckJobFields(job, fileName), CheckJobPrintable(job, fileName)})
         if (!error.isEmpty()) {
             Report(error, toPdf);
@@ -142,12 +152,12 @@ void PrintJob(const QString& fileName, bool toPdf) {
         }
 
     if (toPdf) {
-        if (const QString error = PrintToPdf(job, pdfFile); !error.isEmpty())
+        if (const QString error = PrintToPdf(job, options, pdfFile); !error.isEmpty())
             Report(error, toPdf);
     } else if (!HasWidgets()) {
         ReportToStderr("Прегледът за печат е невъзможен: програмата няма приложение с прозорци.");
     } else {
-        ShowPreview(job, fileName);
+        ShowPreview(job, options, fileName);
     }
 }
 

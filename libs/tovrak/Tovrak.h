@@ -5,9 +5,11 @@
 // the banks' paper forms, placed as TovrakLayout.h describes. It returns when printing is done.
 // - Normally it shows a print preview, each order over a faint picture of its paper form; from
 //   there the operator prints to any installed printer or to a PDF file. The picture is never
-//   printed.
+//   printed. The preview's toolbar chooses between printing onto pre-printed forms (the values
+//   only) and on plain paper (the whole form drawn, with the values), and adds a calibration page
+//   (TovrakSettings.h, TovrakCalibration.h).
 // - When the environment variable TOVRAK_PDF names a file, it writes the A4 PDF there without
-//   showing anything (no picture).
+//   showing anything (no picture); TOVRAK_FORM and TOVRAK_CALIBRATION then make the choices.
 // - A faulty job file is reported in one Bulgarian message box (with TOVRAK_PDF, on stderr, and no
 //   PDF is written); nothing is printed.
 // Host processes: without an application object it makes a QApplication for the call and destroys

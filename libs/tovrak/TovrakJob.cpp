@@ -1,5 +1,7 @@
 #include "libs/tovrak/TovrakJob.h"
 
+#include "libs/paperforms/PaperForms.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -65,7 +67,7 @@ std::variant<TTovrakJob, QString> ParseHeader(const QString& line, const QString
     job.ScaleY = values[4];
     job.Copies = values[5];
     job.PerSheet = values[6];
-    if (job.Kind < 1 || job.Kind > 3)
+    if (!paperforms::PaperFormOfJobCode(job.Kind))
         return HeaderError(
             fileName,
             QString("непознат вид на нареждането %1 (очаква се 1, 2 или 3)").arg(job.Kind));

@@ -11,11 +11,11 @@ constexpr double WidthReserve = 0.97;
 
 const char* KindName(paperforms::TOrderKind kind) {
     switch (kind) {
-    case paperforms::TOrderKind::PlNar:
+    case paperforms::TOrderKind::PlNarData:
         return "платежно нареждане към бюджета";
-    case paperforms::TOrderKind::KrPrev:
+    case paperforms::TOrderKind::KrPrevData:
         return "кредитен превод";
-    case paperforms::TOrderKind::DirDeb:
+    case paperforms::TOrderKind::DirDebData:
         break;
     }
     return "директен дебит";
@@ -62,7 +62,7 @@ double FitPointSize(const QRectF& boxMm, int printWidth, double advanceMmPerPoin
 }
 
 paperforms::TOrderKind OrderKind(const TTovrakJob& job) {
-    return static_cast<paperforms::TOrderKind>(job.Kind);
+    return paperforms::PaperFormOfJobCode(job.Kind)->Kind;
 }
 
 QString CheckJobFields(const TTovrakJob& job, const QString& fileName) {

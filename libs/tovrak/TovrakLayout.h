@@ -61,7 +61,7 @@ double FitPointSize(const QRectF& boxMm, int printWidth, double advanceMmPerPoin
                     double heightMmPerPoint);
 
 // The job's order kind as a paper form; the job's kind is 1, 2 or 3.
-paperforms::TOrderKind OrderKind(const TTovrakJob& job);
+paperforms::TOrderKind OrderKind(const TTovrakJob& job); // of a job whose kind code was checked
 
 // Empty when every field of the layout has a box on the job's form; else the message naming the
 // first field that has none.

@@ -12,11 +12,14 @@
 #include <QPrinter>
 #include <QRawFont>
 #include <map>
+#include <optional>
 
 #include "libs/bgbank/AmountInWords.h"
 #include "libs/paperforms/PaperForms.h"
 #include "libs/paperforms/TextFit.h"
+#include "libs/tovrak/TovrakCalibration.h"
 #include "libs/tovrak/TovrakLayout.h"
+#include "libs/tovrak/TovrakPlainForm.h"
 
 namespace tovrak {
 
@@ -60,6 +63,8 @@ public:
     }
 
     void ShowPicture(const QImage& picture) { FPicture = picture; }
+    // Plain paper: the whole form, drawn behind each order's values.
+    void DrawForm() { FPlainForm.emplace(FForm.Kind); }
 
     // One form of an order at its place on the current sheet.
     void PaintForm(const QStringList& values, int slot) {
@@ -70,6 +75,8 @@ public:
             FPainter.drawImage(ToDevice(formMm), FPicture);
             FPainter.restore();
         }
+        if (FPlainForm)
+            FPlainForm->Paint(FPainter, ToDevice(formMm));
         FPainter.setPen(Qt::black);
         for (size_t i = 0; i < FJob.Fields.size(); ++i)
             PaintValue(FJob.Fields[i], formMm, values.value(qsizetype(i)));
@@ -211,6 +218,7 @@ private:
     QImage FPicture;
     std::map<qint64, TSizedFont> FFonts;
     QHash<QString, double> FWidths;
+    std::optional<TPlainForm> FPlainForm;
 };
 
 } // namespace
@@ -221,7 +229,7 @@ void SetupPrinter(QPrinter& printer) {
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer,
+QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer, const TPrintOptions& options,
                        const std::function<bool(int done, int total)>& progress) {
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -231,9 +239,19 @@ QString PaintTovrakJob(const TTovrakJob& job, QPrinter& printer,
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    TSheetPainter sheets(job, painter, printer.resolution() / 25.4);
-    if (IsPreview(painter))
+    const double dotsPerMm = printer.resolution() / 25.4;
+    TSheetPainter sheets(job, painter, dotsPerMm);
+    if (options.Form == TFormMode::fmPlain)
+        sheets.DrawForm();
+    else if (IsPreview(painter))
         sheets.ShowPicture(paperforms::PaperFormPicture(OrderKind(job)));
+
+    if (options.Calibration != TCalibration::caNone) {
+        PaintCalibrationPage(job, painter, dotsPerMm);
+        if (options.Calibration == TCalibration::caAlone)
+            return QString();
+        printer.newPage();
+    }
 
     int sheet = 0;
     const qint64 forms = qint64(job.Orders.size()) * job.Copies;

@@ -46,6 +46,19 @@ bool TDynamicLibrary::Load(const QString& nameOrPath) {
     return true;
 }
 
+bool TDynamicLibrary::Attach(const QString& name) {
+    Unload();
+    dlerror();
+    const QByteArray file = name.toLocal8Bit();
+    FHandle = dlopen(file.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!FHandle) {
+        FErrorText = LastDlError(QStringLiteral("Библиотеката %1 не е заредена.").arg(name));
+        return false;
+    }
+    FErrorText.clear();
+    return true;
+}
+
 bool TDynamicLibrary::Unload() {
     if (!FHandle)
         return true;

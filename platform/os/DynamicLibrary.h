@@ -17,6 +17,9 @@ public:
     // path) or by path, resolving all symbols now (dlopen, RTLD_NOW). A library already loaded by
     // this object is unloaded first. False with ErrorText() on failure.
     bool Load(const QString& nameOrPath);
+    // Takes a library that some part of the process has loaded already (RTLD_NOLOAD): false, and
+    // nothing loaded, when it is not loaded. Unload then leaves it loaded for its other users.
+    bool Attach(const QString& name);
     // Unloads the library; nothing when none is loaded. False with ErrorText() on failure.
     bool Unload();
     bool IsLoaded() const { return FHandle != nullptr; }

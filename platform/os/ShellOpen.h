@@ -1,6 +1,5 @@
 #pragma once
-// The shell's "open" verb. No caller yet: the link label (TKelLinkLabel) will open its page with
-// it.
+// The shell's "open" verb.
 #include <QString>
 
 // Opens a web address, a file or a folder with the desktop's default handler

@@ -108,6 +108,17 @@ int TDBGridColumns::IndexOfField(const TField* field) const {
 }
 
 void TDBGridColumns::Changed() {
+    if (FUpdateCount > 0) {
+        FChangePending = true;
+        return;
+    }
     if (FGrid)
         FGrid->LayoutColumns();
+}
+
+void TDBGridColumns::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangePending) {
+        FChangePending = false;
+        Changed();
+    }
 }

@@ -69,9 +69,28 @@ public:
 
     // For columns: something that changes the grid's layout changed.
     void Changed();
+    // Nested: while an update runs, changes lay the grid out once, when the last update ends.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
 
 private:
     TDBGrid* FGrid;
     std::vector<std::unique_ptr<TColumn>> FItems;
     bool FCustomized = false;
+    int FUpdateCount = 0;
+    bool FChangePending = false;
+};
+
+// Holds an update of a grid's columns for as long as it lives.
+class TColumnsUpdateGuard {
+public:
+    explicit TColumnsUpdateGuard(TDBGridColumns& columns) : FColumns(columns) {
+        FColumns.BeginUpdate();
+    }
+    ~TColumnsUpdateGuard() { FColumns.EndUpdate(); }
+    TColumnsUpdateGuard(const TColumnsUpdateGuard&) = delete;
+    TColumnsUpdateGuard& operator=(const TColumnsUpdateGuard&) = delete;
+
+private:
+    TDBGridColumns& FColumns;
 };

@@ -30,11 +30,11 @@ struct TFormKind {
 };
 
 const TFormKind kFormKinds[] = {
-    {"TPanelEdit", TOrderKind::PlNarData, paperforms::TOrderKind::PlNar, 611, 28,
+    {"TPanelEdit", TOrderKind::PlNarData, paperforms::TOrderKind::PlNarData, 611, 28,
      [](TDataSource* s) { return std::make_unique<TPanelEdit>(s); }},
-    {"TPanelEditKrPrev", TOrderKind::KrPrevData, paperforms::TOrderKind::KrPrev, 421, 18,
+    {"TPanelEditKrPrev", TOrderKind::KrPrevData, paperforms::TOrderKind::KrPrevData, 421, 18,
      [](TDataSource* s) { return std::make_unique<TPanelEditKrPrev>(s); }},
-    {"TPanelEditDirDeb", TOrderKind::DirDebData, paperforms::TOrderKind::DirDeb, 421, 18,
+    {"TPanelEditDirDeb", TOrderKind::DirDebData, paperforms::TOrderKind::DirDebData, 421, 18,
      [](TDataSource* s) { return std::make_unique<TPanelEditDirDeb>(s); }},
 };
 

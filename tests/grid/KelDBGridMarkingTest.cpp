@@ -1,10 +1,12 @@
 // Marked rows, the cell block and their colours in the data grid.
 #include <QApplication>
+#include <QFile>
 #include <QLayout>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "tests/grid/GridFixture.h"
+#include "tests/support/TestSupport.h"
 
 using zorel::test::TGridFixture;
 
@@ -86,10 +88,13 @@ TEST(KelDBGridMarking, AKeyWhoseReleaseWasLostLeavesPlainClicksPlain) {
     } cases[] = {
         {Qt::Key_Control, Qt::Key_unknown, "Ctrl alone"},
         {Qt::Key_Shift, Qt::Key_unknown, "Shift alone"},
-        {Qt::Key_Control, Qt::Key_F2, "Ctrl+F2, whose box took the release"},
+        {Qt::Key_Control, Qt::Key_F2, "Ctrl+F2, whose document took the release"},
     };
+    zorel::test::TTempAppFolder home;
+    qputenv("MERDOL_OUTPUT", QFile::encodeName(home.File("document.odt")));
     for (const auto& c : cases) {
         TGridFixture f(6);
+        f.Grid->ReportLibraryName = MERDOL_LIBRARY;
         f.HoldModifier(c.Held); // its release never reaches the grid
         if (c.Then != Qt::Key_unknown)
             f.PressKey(c.Then, c.Held == Qt::Key_Control ? Qt::ControlModifier : Qt::ShiftModifier);
@@ -98,6 +103,7 @@ TEST(KelDBGridMarking, AKeyWhoseReleaseWasLostLeavesPlainClicksPlain) {
         EXPECT_TRUE(f.MarkedRecNos().empty()) << c.Reason;
         EXPECT_EQ(f.Table.RecNo(), 5) << c.Reason;
     }
+    qunsetenv("MERDOL_OUTPUT");
 }
 
 TEST(KelDBGridMarking, FocusLossForgetsTheModifiersAndTheMarkingMode) {

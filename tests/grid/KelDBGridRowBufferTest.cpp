@@ -1,11 +1,13 @@
 // The row buffer of the data grid (Ctrl+C, Ctrl+V, F9) and the deletion of the marked rows and
 // the block's rows (Ctrl+F6).
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/base/Abort.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/grid/GridFixture.h"
+#include "tests/support/TestSupport.h"
 
 using zorel::test::TGridFixture;
 
@@ -203,15 +205,21 @@ TEST(KelDBGridRowBuffer, AMarkingClickBetweenCopyAndPasteEmptiesTheBuffer) {
 }
 
 TEST(KelDBGridRowBuffer, CtrlF7AppendsOnlyWithTheReportKeyOff) {
+    zorel::test::TTempAppFolder home;
+    qputenv("MERDOL_OUTPUT", QFile::encodeName(home.File("list.xlsx")));
     for (bool reportOn : {true, false}) {
         TGridFixture f(3);
+        f.Grid->ReportLibraryName = MERDOL_LIBRARY;
         Mark(f, {1});
         f.Grid->FillRowBuffer();
         if (!reportOn)
             f.Grid->KeyOptions.Exclude(dgkCtrlF7);
         f.Key(Qt::Key_F7, Qt::ControlModifier);
         EXPECT_EQ(f.Table.RecordCount(), reportOn ? 3 : 4) << "report key on: " << reportOn;
+        EXPECT_EQ(QFile::exists(home.File("list.xlsx")), reportOn) << "the spreadsheet of Ctrl+F7";
+        QFile::remove(home.File("list.xlsx"));
     }
+    qunsetenv("MERDOL_OUTPUT");
 }
 
 // ---- deletion ----------------------------------------------------------------------------

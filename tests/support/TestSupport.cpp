@@ -63,8 +63,11 @@ void FillNumberedTable(TkbmMemTable& table, int count) {
 }
 
 TTempAppFolder::TTempAppFolder()
-    : FOldHome(qgetenv("ZOREL_HOME")), FHadHome(qEnvironmentVariableIsSet("ZOREL_HOME")) {
+    : FOldHome(qgetenv("ZOREL_HOME")), FHadHome(qEnvironmentVariableIsSet("ZOREL_HOME")),
+      FOldConfig(qgetenv("XDG_CONFIG_HOME")),
+      FHadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
     qputenv("ZOREL_HOME", FDir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (FDir.path() + "/config").toUtf8());
 }
 
 TTempAppFolder::~TTempAppFolder() {
@@ -72,6 +75,14 @@ TTempAppFolder::~TTempAppFolder() {
         qputenv("ZOREL_HOME", FOldHome);
     else
         qunsetenv("ZOREL_HOME");
+    if (FHadConfig)
+        qputenv("XDG_CONFIG_HOME", FOldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString TTempAppFolder::ConfigFolder() const {
+    return FDir.path() + "/config/zorel";
 }
 
 QString TTempAppFolder::Path() const {

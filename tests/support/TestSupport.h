@@ -30,18 +30,24 @@ QStringList ColumnValues(TDataSet& data, const QString& field);
 // Name "Ред N", Amount N * 1.5.
 void FillNumberedTable(TkbmMemTable& table, int count);
 
-// A fresh application folder for one test; ZOREL_HOME points at it while the object lives.
+// A fresh application folder for one test; ZOREL_HOME points at it while the object lives, and
+// XDG_CONFIG_HOME at its subfolder "config", so that no test reads or writes the user's settings.
 class TTempAppFolder {
 public:
     TTempAppFolder();
     ~TTempAppFolder();
     QString Path() const; // with a trailing separator
     QString File(const QString& name) const;
+    // The program's configuration folder under it ($XDG_CONFIG_HOME/zorel), without a trailing
+    // separator.
+    QString ConfigFolder() const;
 
 private:
     QTemporaryDir FDir;
     QByteArray FOldHome;
     bool FHadHome;
+    QByteArray FOldConfig;
+    bool FHadConfig;
 };
 
 } // namespace zorel::test

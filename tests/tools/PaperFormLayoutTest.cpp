@@ -1,6 +1,6 @@
 // The layout of the paper-form pictures: every field in a framed box of its own, every caption
 // readable beside the edit boxes, never under one.
-#include "tools/paperform_gen/PaperFormLayout.h"
+#include "libs/paperforms/PaperFormLayout.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace {
 
 using namespace paperforms;
 
-const TOrderKind Kinds[] = {TOrderKind::PlNar, TOrderKind::KrPrev, TOrderKind::DirDeb};
+const TOrderKind Kinds[] = {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData};
 
 QRect Inside(const QRect& frame) {
     return frame.adjusted(1, 1, -1, -1);
@@ -82,8 +82,8 @@ TEST(PaperFormLayout, LeavesEveryCaptionUncoveredByTheEditBoxes) {
 }
 
 TEST(PaperFormLayout, PutsTheAmountInWordsInTheBoxCaptionedSlovom) {
-    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNar);
-    const TBox* words = PaperForm(TOrderKind::PlNar).WordsBox;
+    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNarData);
+    const TBox* words = PaperForm(TOrderKind::PlNarData).WordsBox;
     ASSERT_NE(words, nullptr);
     int cells = 0;
     for (const TLayoutCell& cell : layout.Cells) {
@@ -95,12 +95,12 @@ TEST(PaperFormLayout, PutsTheAmountInWordsInTheBoxCaptionedSlovom) {
         EXPECT_FALSE(TextRect(cell.Texts[0]).intersects(words->Rect())) << "caption uncovered";
     }
     EXPECT_EQ(cells, 1);
-    for (TOrderKind kind : {TOrderKind::KrPrev, TOrderKind::DirDeb})
+    for (TOrderKind kind : {TOrderKind::KrPrevData, TOrderKind::DirDebData})
         EXPECT_EQ(PaperForm(kind).WordsBox, nullptr) << "the transfer forms have no such box";
 }
 
 TEST(PaperFormLayout, WritesInTheFreeFonts) {
-    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNar);
+    const TPaperFormLayout layout = PaperFormLayout(TOrderKind::PlNarData);
     for (const TLayoutCell& cell : layout.Cells)
         for (const TText& text : cell.Texts) {
             const QString family = QFontInfo(text.Font).family();

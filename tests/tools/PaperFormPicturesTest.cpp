@@ -1,7 +1,7 @@
 // The embedded pictures of the paper forms: their sizes, the tinted IBAN rows, the framed box
 // around every field, and the edit boxes on the forms.
+#include "libs/paperforms/PaperFormLayout.h"
 #include "libs/paperforms/PaperForms.h"
-#include "tools/paperform_gen/PaperFormLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ struct TFormCase {
 };
 
 const TFormCase Forms[] = {
-    {TOrderKind::PlNar, QSize(640, 611), 28, "budget payment order"},
-    {TOrderKind::KrPrev, QSize(640, 421), 18, "credit transfer"},
-    {TOrderKind::DirDeb, QSize(640, 421), 18, "direct debit"},
+    {TOrderKind::PlNarData, QSize(640, 611), 28, "budget payment order"},
+    {TOrderKind::KrPrevData, QSize(640, 421), 18, "credit transfer"},
+    {TOrderKind::DirDebData, QSize(640, 421), 18, "direct debit"},
 };
 
 TEST(PaperFormPicture, DecodesToTheSizeOfItsForm) {
@@ -66,19 +66,19 @@ bool HasTint(QColor c, TTint tint) {
 
 TEST(PaperFormPicture, TintsTheIbanRows) {
     const TTintCase cases[] = {
-        {TOrderKind::PlNar, "f5", TTint::Blue, "recipient's IBAN"},
-        {TOrderKind::PlNar, "f6", TTint::Blue, "recipient's BIC, same row"},
-        {TOrderKind::PlNar, "f22", TTint::Pink, "payer's IBAN on the budget form"},
-        {TOrderKind::PlNar, "f23", TTint::Pink, "payer's BIC, same row"},
-        {TOrderKind::PlNar, "f4", TTint::White, "recipient: no IBAN row"},
-        {TOrderKind::PlNar, "f21", TTint::White, "payer: no IBAN row"},
-        {TOrderKind::KrPrev, "f5", TTint::Blue, "recipient's IBAN"},
-        {TOrderKind::KrPrev, "f14", TTint::Blue, "payer's BIC"},
-        {TOrderKind::KrPrev, "f13", TTint::Blue, "payer's IBAN"},
-        {TOrderKind::KrPrev, "f12", TTint::White, "payer: no IBAN row"},
-        {TOrderKind::DirDeb, "f5", TTint::Blue, "payer's IBAN"},
-        {TOrderKind::DirDeb, "f13", TTint::Blue, "recipient's IBAN"},
-        {TOrderKind::DirDeb, "f11", TTint::White, "further details"},
+        {TOrderKind::PlNarData, "f5", TTint::Blue, "recipient's IBAN"},
+        {TOrderKind::PlNarData, "f6", TTint::Blue, "recipient's BIC, same row"},
+        {TOrderKind::PlNarData, "f22", TTint::Pink, "payer's IBAN on the budget form"},
+        {TOrderKind::PlNarData, "f23", TTint::Pink, "payer's BIC, same row"},
+        {TOrderKind::PlNarData, "f4", TTint::White, "recipient: no IBAN row"},
+        {TOrderKind::PlNarData, "f21", TTint::White, "payer: no IBAN row"},
+        {TOrderKind::KrPrevData, "f5", TTint::Blue, "recipient's IBAN"},
+        {TOrderKind::KrPrevData, "f14", TTint::Blue, "payer's BIC"},
+        {TOrderKind::KrPrevData, "f13", TTint::Blue, "payer's IBAN"},
+        {TOrderKind::KrPrevData, "f12", TTint::White, "payer: no IBAN row"},
+        {TOrderKind::DirDebData, "f5", TTint::Blue, "payer's IBAN"},
+        {TOrderKind::DirDebData, "f13", TTint::Blue, "recipient's IBAN"},
+        {TOrderKind::DirDebData, "f11", TTint::White, "further details"},
     };
     for (const TTintCase& c : cases) {
         const QImage picture = paperforms::PaperFormPicture(c.Kind);

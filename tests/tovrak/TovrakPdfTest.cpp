@@ -1,100 +1,27 @@
 // The library as the program uses it: loaded with dlopen, called with a job file, unloaded.
 // With TOVRAK_PDF set it writes the sheets to a PDF file, read back here with poppler's
 // pdftotext: every value of every order on the right page, inside its box on the paper form.
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
-#include <sstream>
-#include <unistd.h>
 
 #include <QCoreApplication>
 
 #include "libs/paperforms/PaperForms.h"
-#include "libs/tovrak/Tovrak.h"
 #include "tests/tovrak/JobFile.h"
+#include "tests/tovrak/PdfReadBack.h"
 
 namespace tovrak {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Count;
+using test::Pages;
+using test::PrintThroughLibrary;
 using test::TFieldSpec;
-
-// A fresh folder for one test, removed afterwards.
-class TTempFolder {
-public:
-    TTempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tovrak-XXXXXX").string();
-        FPath = mkdtemp(pattern.data());
-    }
-    ~TTempFolder() { fs::remove_all(FPath); }
-    std::string File(const std::string& name) const { return (fs::path(FPath) / name).string(); }
-
-private:
-    std::string FPath;
-};
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// Loads the library, prints the job file, unloads the library; returns what it wrote to stderr.
-std::string PrintThroughLibrary(const std::string& jobFile, const std::string& pdfFile) {
-    setenv("TOVRAK_PDF", pdfFile.c_str(), 1);
-    const std::string errFile = pdfFile + ".stderr";
-    std::fflush(stderr);
-    const int savedErr = dup(2);
-    const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(errFd, 2);
-    close(errFd);
-
-    void* library = dlopen(TOVRAK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library) {
-        auto print = reinterpret_cast<TPrintStandartTovrak>(dlsym(library, "PrintStandartTovrak"));
-        if (print)
-            print(jobFile.c_str());
-        dlclose(library);
-    }
-    std::fflush(stderr);
-    dup2(savedErr, 2);
-    close(savedErr);
-    unsetenv("TOVRAK_PDF");
-    EXPECT_NE(library, nullptr) << dlerror();
-
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Pages(const std::string& pdfFile) {
-    std::string text = RunCommand("pdftotext -layout '" + pdfFile + "' -");
-    std::vector<std::string> pages;
-    size_t start = 0;
-    for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
-        pages.push_back(text.substr(start, ff - start));
-    return pages;
-}
-
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using test::TTempFolder;
+using test::TWord;
+using test::Words;
 
 // A value that fills its whole print width and names its order and field: two code letters,
 // then "Ш" (never a code letter) up to the width, so no value is part of another.
@@ -116,30 +43,6 @@ std::vector<std::vector<std::string>> TokenOrders(const std::vector<TFieldSpec>&
         for (size_t i = 0; i < fields.size(); ++i)
             values[size_t(o)].push_back(Token(o, int(i), fields[i].Width));
     return values;
-}
-
-struct TWord {
-    int Page;
-    double XMin, YMin, XMax, YMax; // points
-    std::string Text;
-};
-
-std::vector<TWord> Words(const std::string& pdfFile) {
-    const std::string html = RunCommand("pdftotext -bbox '" + pdfFile + "' -");
-    static const std::regex word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<TWord> words;
-    int page = -1;
-    std::istringstream lines(html);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("<page ") != std::string::npos)
-            ++page;
-        std::smatch m;
-        if (std::regex_search(line, m, word))
-            words.push_back(
-                {page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
-    }
-    return words;
 }
 
 struct TPdfCase {
@@ -169,7 +72,7 @@ TEST_P(TovrakPdfTest, EveryValueOnItsPageInsideItsBox) {
     ASSERT_TRUE(fs::exists(pdf)) << c.Reason << "\n" << errors;
 
     // The form's picture belongs to the preview only.
-    const std::string images = RunCommand("pdfimages -list '" + pdf + "' | tail -n +3");
+    const std::string images = test::RunCommand("pdfimages -list '" + pdf + "' | tail -n +3");
     EXPECT_EQ(images, "") << c.Reason << ": the PDF holds images";
 
     // Text: each order's values on the pages of its copies, once per copy.
@@ -192,7 +95,7 @@ TEST_P(TovrakPdfTest, EveryValueOnItsPageInsideItsBox) {
 
     // Geometry: every value lies inside its box, computed here from the mapping of the header
     // (0.25 mm per picture pixel at 100 %, forms stacked at their scaled height).
-    const auto kind = static_cast<paperforms::TOrderKind>(c.Kind);
+    const auto kind = paperforms::PaperFormOfJobCode(c.Kind)->Kind;
     const double mmPerPt = 25.4 / 72, tolerance = 0.3;
     const double sx = 0.25 * c.ScaleX / 100, sy = 0.25 * c.ScaleY / 100;
     const double formHeight = paperforms::PaperForm(kind).Height * sy;
@@ -281,7 +184,7 @@ TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
          "седемстотин седемдесет и седем лева и 77 стотинки",
          2},
     };
-    const paperforms::TPaperForm& form = paperforms::PaperForm(paperforms::TOrderKind::PlNar);
+    const paperforms::TPaperForm& form = paperforms::PaperForm(paperforms::TOrderKind::PlNarData);
     ASSERT_NE(form.WordsBox, nullptr);
     const double mmPerPt = 25.4 / 72, tolerance = 0.3, s = 0.25 * 85 / 100;
     const QRect box = form.WordsBox->Rect();
@@ -372,8 +275,8 @@ TEST(TovrakHostTest, HostWithoutGuiApplicationGetsAMessageAndNoPdf) {
 }
 
 TEST(TovrakLibraryTest, ExportsOnlyTheEntryPoint) {
-    const std::string symbols =
-        RunCommand(std::string("nm -D --defined-only '") + TOVRAK_LIBRARY + "' | awk '{print $3}'");
+    const std::string symbols = test::RunCommand(std::string("nm -D --defined-only '") +
+                                                 TOVRAK_LIBRARY + "' | awk '{print $3}'");
     EXPECT_EQ(symbols, "PrintStandartTovrak\n");
 }
 

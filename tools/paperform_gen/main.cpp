@@ -1,7 +1,7 @@
 // paperform_gen FOLDER: draws the pictures of the three paper forms and writes them into FOLDER
 // as JPEG files named as their resources (PlNarData.jpg, KrPrevData.jpg, DirDebData.jpg).
+#include "libs/paperforms/PaperFormPainter.h"
 #include "platform/base/JpegCodec.h"
-#include "tools/paperform_gen/PaperFormPainter.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     using paperforms::TOrderKind;
-    for (TOrderKind kind : {TOrderKind::PlNar, TOrderKind::KrPrev, TOrderKind::DirDeb}) {
+    for (TOrderKind kind :
+         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
         const QString resource = QString::fromLatin1(paperforms::PaperForm(kind).PictureName);
         const QString path = folder.filePath(resource.section(QLatin1Char('/'), -1));
         const QImage picture = paperforms::DrawPaperForm(paperforms::PaperFormLayout(kind));

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
     using paperforms::TOrderKind;
-    for (TOrderKind kind : {TOrderKind::PlNar, TOrderKind::KrPrev, TOrderKind::DirDeb}) {
+    for (TOrderKind kind :
+         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
         const paperforms::TPaperForm& form = paperforms::PaperForm(kind);
         const QImage picture = paperforms::PaperFormPicture(kind);
         const QString name = QString::fromLatin1(form.PictureName).section(QLatin1Char('/'), -1);

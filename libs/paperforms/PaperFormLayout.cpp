@@ -1,4 +1,4 @@
-#include "tools/paperform_gen/PaperFormLayout.h"
+#include "libs/paperforms/PaperFormLayout.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -22,8 +22,10 @@ const QColor IbanPink(250, 208, 222);
 const QColor TitleGrey(234, 234, 234);
 
 QFont MakeFont(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // Family names on the heap, not QStringLiteral: the application's font cache keeps them, and
+    // the printing library that draws these forms is unloaded after each print.
+    QFont font(QString::fromLatin1("Liberation Sans"));
+    font.setFamilies({QString::fromLatin1("Liberation Sans"), QString::fromLatin1("DejaVu Sans")});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferFullHinting);
@@ -215,7 +217,7 @@ TPaperFormLayout PaperFormLayout(TOrderKind kind) {
     TPaperFormLayout layout{kind, QSize(form.Width, form.Height), {}, {}};
     AddHeader(layout);
     const std::vector<TRowPlan> rows =
-        kind == TOrderKind::PlNar ? PlNarRows() : TransferRows(kind == TOrderKind::DirDeb);
+        kind == TOrderKind::PlNarData ? PlNarRows() : TransferRows(kind == TOrderKind::DirDebData);
     for (const TRowPlan& row : rows)
         AddRow(layout, row);
     return layout;

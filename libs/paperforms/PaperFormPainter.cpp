@@ -1,4 +1,4 @@
-#include "tools/paperform_gen/PaperFormPainter.h"
+#include "libs/paperforms/PaperFormPainter.h"
 
 #include <QPainter>
 
@@ -30,16 +30,23 @@ void DrawHeaderLine(QPainter& painter, const THeaderLine& line) {
 
 } // namespace
 
+void PaintPaperForm(QPainter& painter, const TPaperFormLayout& layout) {
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (const TLayoutCell& cell : layout.Cells)
+        DrawCell(painter, cell);
+    for (const THeaderLine& line : layout.Header)
+        DrawHeaderLine(painter, line);
+    painter.restore();
+}
+
 QImage DrawPaperForm(const TPaperFormLayout& layout) {
     QImage image(layout.Size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const TLayoutCell& cell : layout.Cells)
-        DrawCell(painter, cell);
-    for (const THeaderLine& line : layout.Header)
-        DrawHeaderLine(painter, line);
+    PaintPaperForm(painter, layout);
     return image;
 }
 

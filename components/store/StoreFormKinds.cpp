@@ -1,0 +1,489 @@
+#include "components/store/StoreFormKinds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <algorithm>
+#include <optional>
+
+#include "components/search/FindFirstNextAdv.h"
+#include "components/store/StoreForm.h"
+#include "components/store/StoreText.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/RadioGroup.h"
+
+namespace {
+
+// The form's component of that name; none for an empty name.
+QObject* Component(TForm& form, const QString& name) {
+    return name.isEmpty() ? nullptr : form.FindComponent(name);
+}
+
+std::optional<int> Integer(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+// ---- collecting -------------------------------------------------------------------------
+
+QString SplitterEntries(const QSplitter& splitter) {
+    auto entry = [](const QWidget& control) {
+        return control.objectName() + ':' + Number(control.width()) + ':' +
+               Number(control.height()) + ';';
+    };
+    QString text = entry(splitter);
+    for (int i = 0; i < splitter.count(); ++i)
+        text += entry(*splitter.widget(i));
+    return text;
+}
+
+QString FieldsEntry(const TDBGrid& grid) {
+    QString text = grid.objectName() + '-';
+    const TDBGridColumns& columns = grid.Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+        const TColumn* column = columns[i];
+        const int style =
+            column->ButtonStyle >= 0 && column->ButtonStyle <= 2 ? column->ButtonStyle : 0;
+        text += column->FieldName + ':' + Number(column->Width()) + '/' + Number(style) + '/' +
+                Number(ColorValue(column->Color)) + '/' + Number(ColorValue(column->FontColor)) +
+                ',';
+    }
+    return text + ';';
+}
+
+QString DateTimeValue(const QDateTimeEdit& picker) {
+    if (qobject_cast<const QTimeEdit*>(&picker))
+        return LongTimeText(picker.time());
+    return ShortDateText(picker.date());
+}
+
+// ---- restoring --------------------------------------------------------------------------
+
+// A control's width or height. A pane of a splitter takes it along the splitter's orientation,
+// as a drag of the splitter's handle gives it: its neighbour gains or loses the difference.
+void SetControlSize(QWidget& control, std::optional<int> width, std::optional<int> height) {
+    auto* splitter = qobject_cast<QSplitter*>(control.parentWidget());
+    if (splitter) {
+        const std::optional<int> size = splitter->orientation() == Qt::Horizontal ? width : height;
+        const int index = splitter->indexOf(&control);
+        QList<int> sizes = splitter->sizes();
+        if (!size || index < 0 || sizes.size() < 2)
+            return;
+        const int neighbour = index + 1 < sizes.size() ? index + 1 : index - 1;
+        const int total = sizes[index] + sizes[neighbour];
+        sizes[index] = std::clamp(*size, 0, total);
+        sizes[neighbour] = total - sizes[index];
+        splitter->setSizes(sizes);
+        return;
+    }
+    if (width)
+        control.resize(std::max(0, *width), control.height());
+    if (height)
+        control.resize(control.width(), std::max(0, *height));
+}
+
+// One column item of a Fields entry, added to the grid when its field is visible.
+void RestoreColumn(TDBGrid& grid, TStoreText& entry) {
+    const QString fieldName = entry.UpTo(':');
+    const std::optional<int> width = Integer(entry.UpTo('/'));
+    if (!width)
+        throw EStoreRestore("Fields: a column width that is not a number in " +
+                            grid.objectName().toStdString());
+    const QChar style = entry.Peek();
+    entry.Skip();
+    QString color, fontColor;
+    bool colored = false;
+    if (entry.Peek() == '/') {
+        entry.Skip();
+        color = entry.UpTo('/');
+        fontColor = entry.UpTo(',');
+        colored = true;
+    } else {
+        entry.Skip();
+    }
+    TDataSet* dataSet = grid.DataSet();
+    TField* field = dataSet ? dataSet->FindField(fieldName) : nullptr;
+    if (!field)
+        throw EStoreRestore("Fields: " + grid.objectName().toStdString() + " has no field " +
+                            fieldName.toStdString());
+    if (!field->Visible())
+        return;
+    TColumn* column = grid.Columns().Add();
+    column->FieldName = field->FieldName();
+    column->SetWidth(*width);
+    column->ButtonStyle = style == '1' ? 1 : style == '2' ? 2 : 0;
+    if (!colored)
+        return;
+    for (const auto& [text, target] :
+         {std::pair{color, &column->Color}, {fontColor, &column->FontColor}}) {
+        if (text.isEmpty())
+            continue;
+        const std::optional<int> value = Integer(text);
+        if (!value)
+            throw EStoreRestore("Fields: a colour that is not a number in " +
+                                grid.objectName().toStdString());
+        *target = ColorOfValue(*value);
+    }
+}
+
+void AddVisibleFields(TDBGrid& grid) {
+    TDataSet* dataSet = grid.DataSet();
+    if (!dataSet)
+        return;
+    for (const auto& field : dataSet->Fields())
+        if (field->Visible() && grid.Columns().IndexOfField(field.get()) < 0)
+            grid.Columns().Add()->FieldName = field->FieldName();
+}
+
+// Shared by the kinds whose entries are name ":" value ";": calls apply for each entry.
+template <class TApply> void RestoreNameValues(TForm& form, const QString& text, TApply apply) {
+    TStoreText rest(text);
+    while (!rest.IsEmpty()) {
+        const QString name = rest.UpTo(':');
+        const qsizetype mark = rest.Mark();
+        const QString value = rest.UpTo(';');
+        if (rest.Unchanged(mark))
+            return;
+        if (QObject* component = Component(form, name))
+            apply(*component, value);
+    }
+}
+
+// Shared by the kinds whose entries are name ":" value ";" carriage return.
+template <class TApply> void RestoreNameValueLines(TForm& form, const QString& text, TApply apply) {
+    TStoreText rest(text);
+    while (!rest.IsEmpty()) {
+        const QString name = rest.UpTo(':');
+        const QString value = rest.Before(';');
+        apply(Component(form, name), name, value);
+        const qsizetype mark = rest.Mark();
+        rest.SkipThrough('\r');
+        if (rest.Unchanged(mark))
+            return;
+    }
+}
+
+// The locale's long time format without its time zone, which a time of day does not hold.
+QString TimeFormat() {
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt\\b\\s*$"));
+    return format.remove(zone).trimmed();
+}
+
+// Reads one number of 1 to maxDigits digits (exactly digits when exact).
+std::optional<int> ReadDigits(const QString& text, qsizetype& at, int maxDigits, bool exact) {
+    int value = 0;
+    int digits = 0;
+    while (digits < maxDigits && at < text.size() && text[at].isDigit() &&
+           text[at].unicode() < 128) {
+        value = value * 10 + (text[at].unicode() - '0');
+        ++at;
+        ++digits;
+    }
+    if (digits == 0 || (exact && digits != maxDigits))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// ---- colours and dates ------------------------------------------------------------------------
+
+int ColorValue(const QColor& color) {
+    const QColor rgb = color.isValid() ? color.toRgb() : QColor(Qt::white);
+    return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
+}
+
+QColor ColorOfValue(int value) {
+    if (value >= 0)
+        return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    const QPalette palette = QGuiApplication::palette();
+    switch (value & 0xFF) {
+    case 8: // clWindowText
+        return palette.color(QPalette::Text);
+    case 13: // clHighlight
+        return palette.color(QPalette::Highlight);
+    case 14: // clHighlightText
+        return palette.color(QPalette::HighlightedText);
+    case 15: // clBtnFace
+        return palette.color(QPalette::Button);
+    case 18: // clBtnText
+        return palette.color(QPalette::ButtonText);
+    default: // clWindow and the rest
+        return palette.color(QPalette::Base);
+    }
+}
+
+QString ShortDateText(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QDate ReadShortDate(const QString& input) {
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const QString text = input.trimmed();
+    qsizetype at = 0;
+    int day = -1, month = -1, year = -1;
+    for (qsizetype f = 0; f < format.size();) {
+        const QChar c = format[f];
+        if (c == '\'') {
+            // A quoted literal; '' is one quote.
+            qsizetype end = f + 1;
+            QString literal;
+            while (end < format.size()) {
+                if (format[end] == '\'') {
+                    if (end + 1 < format.size() && format[end + 1] == '\'') {
+                        literal += '\'';
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                literal += format[end++];
+            }
+            if (f + 1 == end && end < format.size()) // '' outside a literal
+                literal = QStringLiteral("'");
+            if (text.mid(at, literal.size()).compare(literal, Qt::CaseInsensitive) != 0)
+                return QDate();
+            at += literal.size();
+            f = end + 1;
+            continue;
+        }
+        if (c == 'd' || c == 'M' || c == 'y') {
+            qsizetype run = f;
+            while (run < format.size() && format[run] == c)
+                ++run;
+            const qsizetype count = run - f;
+            f = run;
+            if ((c != 'y' && count > 2) || (c == 'y' && count != 2 && count != 4))
+                return QLocale().toDate(text, QLocale::ShortFormat); // names of days or months
+            const std::optional<int> value =
+                c == 'y' ? ReadDigits(text, at, int(count), true) : ReadDigits(text, at, 2, false);
+            if (!value)
+                return QDate();
+            if (c == 'd')
+                day = *value;
+            else if (c == 'M')
+                month = *value;
+            else
+                year = count == 2 ? (*value < 50 ? 2000 + *value : 1900 + *value) : *value;
+            continue;
+        }
+        if (at >= text.size() || text[at] != c)
+            return QDate();
+        ++at;
+        ++f;
+    }
+    if (at != text.size() || day < 0 || month < 0 || year < 0)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+QString LongTimeText(const QTime& time) {
+    return QLocale().toString(time, TimeFormat());
+}
+
+QTime ReadLongTime(const QString& text) {
+    return QLocale().toTime(text.trimmed(), TimeFormat());
+}
+
+// ---- the kinds ----------------------------------------------------------------------------
+
+TKindTexts CollectKinds(const TForm& form) {
+    TKindTexts texts;
+    for (QObject* component : form.Components()) {
+        const QString name = component->objectName();
+        if (auto* splitter = qobject_cast<QSplitter*>(component))
+            texts[soSplitters] += SplitterEntries(*splitter);
+        if (auto* grid = qobject_cast<TDBGrid*>(component))
+            texts[soFields] += FieldsEntry(*grid);
+        if (auto* box = qobject_cast<QCheckBox*>(component))
+            texts[soCheckBoxses] += name + (box->isChecked() ? ":1;" : ":0;");
+        if (auto* group = qobject_cast<TRadioGroup*>(component))
+            texts[soRadioGroups] += name + ':' + Number(group->ItemIndex()) + ';';
+        if (auto* button = qobject_cast<QRadioButton*>(component); button && button->isChecked())
+            texts[soRadioButtons] += name + ';';
+        if (auto* pages = qobject_cast<QTabWidget*>(component))
+            texts[soPageControls] += name + ':' + Number(pages->currentIndex()) + ';';
+        if (auto* picker = qobject_cast<QDateTimeEdit*>(component))
+            texts[soDateTime] += name + ':' + DateTimeValue(*picker) + ";\r";
+        if (auto* combo = qobject_cast<QComboBox*>(component))
+            texts[soComboBox] += name + ':' + Number(combo->currentIndex()) + ";\r";
+        if (auto* bar = qobject_cast<TFindFirstNextAdv*>(component))
+            texts[soFindFirstNextAdv] +=
+                name + ':' + (bar->CaseSensitive() ? '1' : '0') + ' ' + Number(bar->KindFind()) +
+                ' ' + Number(bar->StringKindFind()) + ' ' + bar->SearchText() + ";\r";
+        if (auto* dialog = qobject_cast<QFileDialog*>(component))
+            texts[soDialogs] += name + ':' + dialog->directory().absolutePath() + ";\r";
+    }
+    return texts;
+}
+
+void RestoreSplitters(TForm& form, const QString& text) {
+    TStoreText rest(text);
+    while (!rest.IsEmpty()) {
+        const QString name = rest.UpTo(':');
+        const QString width = rest.UpTo(':');
+        const qsizetype mark = rest.Mark();
+        const QString height = rest.UpTo(';');
+        if (rest.Unchanged(mark))
+            return;
+        if (auto* control = qobject_cast<QWidget*>(Component(form, name)))
+            SetControlSize(*control, Integer(width), Integer(height));
+    }
+}
+
+void RestoreFields(TForm& form, const QString& text, bool addAllVisibleFields) {
+    TStoreText rest(text);
+    while (!rest.IsEmpty()) {
+        TStoreText entry(rest.UpTo(';'));
+        const QString gridName = entry.UpTo('-');
+        auto* grid = qobject_cast<TDBGrid*>(Component(form, gridName));
+        if (!grid)
+            throw EStoreRestore("Fields: no grid named \"" + gridName.toStdString() + '"');
+        TColumnsUpdateGuard update(grid->Columns());
+        grid->Columns().Clear();
+        while (!entry.IsEmpty())
+            RestoreColumn(*grid, entry);
+        if (addAllVisibleFields)
+            AddVisibleFields(*grid);
+    }
+}
+
+void RestoreCheckBoxses(TForm& form, const QString& text) {
+    RestoreNameValues(form, text, [](QObject& component, const QString& value) {
+        if (auto* box = qobject_cast<QCheckBox*>(&component))
+            box->setChecked(value != QLatin1String("0"));
+    });
+}
+
+void RestoreRadioGroups(TForm& form, const QString& text) {
+    RestoreNameValues(form, text, [](QObject& component, const QString& value) {
+        auto* group = qobject_cast<TRadioGroup*>(&component);
+        if (const std::optional<int> index = Integer(value); group && index)
+            group->SetItemIndex(*index);
+    });
+}
+
+void RestoreRadioButtons(TForm& form, const QString& text) {
+    TStoreText rest(text);
+    while (!rest.IsEmpty()) {
+        const qsizetype mark = rest.Mark();
+        const QString name = rest.UpTo(';');
+        if (rest.Unchanged(mark))
+            return;
+        if (auto* button = qobject_cast<QRadioButton*>(Component(form, name)))
+            button->setChecked(true);
+    }
+}
+
+void RestorePageControls(TForm& form, const QString& text) {
+    RestoreNameValues(form, text, [](QObject& component, const QString& value) {
+        auto* pages = qobject_cast<QTabWidget*>(&component);
+        const std::optional<int> index = Integer(value);
+        if (pages && index && *index >= 0 && *index < pages->count())
+            pages->setCurrentIndex(*index);
+    });
+}
+
+void RestoreDateTime(TForm& form, const QString& text) {
+    RestoreNameValueLines(
+        form, text, [](QObject* component, const QString& name, const QString& value) {
+            auto* picker = qobject_cast<QDateTimeEdit*>(component);
+            if (!picker)
+                throw EStoreRestore("DateTime: no date picker named \"" + name.toStdString() + '"');
+            if (qobject_cast<QTimeEdit*>(picker)) {
+                if (const QTime time = ReadLongTime(value); time.isValid())
+                    picker->setTime(time);
+            } else if (const QDate date = ReadShortDate(value); date.isValid()) {
+                picker->setDate(date);
+            }
+        });
+}
+
+void RestoreComboBox(TForm& form, const QString& text) {
+    RestoreNameValueLines(form, text, [](QObject* component, const QString&, const QString& value) {
+        auto* combo = qobject_cast<QComboBox*>(component);
+        const std::optional<int> index = Integer(value);
+        if (combo && index && *index >= -1 && *index < combo->count())
+            combo->setCurrentIndex(*index);
+    });
+}
+
+void RestoreFindFirstNextAdv(TForm& form, const QString& text) {
+    TStoreText rest(text);
+    while (!rest.IsEmpty() && rest.Contains('\r')) {
+        TStoreText line(rest.UpTo('\r'));
+        const QString name = line.UpTo(':');
+        QObject* component = Component(form, name);
+        if (!component)
+            continue;
+        auto* bar = qobject_cast<TFindFirstNextAdv*>(component);
+        if (!bar)
+            throw EStoreRestore("FindFirstNextAdv: " + name.toStdString() + " is not a search bar");
+        int values[3];
+        for (int& value : values) {
+            const std::optional<int> number = Integer(line.UpTo(' '));
+            if (!number)
+                throw EStoreRestore("FindFirstNextAdv: an option that is not a number for " +
+                                    name.toStdString());
+            value = *number;
+        }
+        bar->SetCaseSensitive(values[0] == 1);
+        bar->SetKindFind(values[1] == 1 ? kfAll : values[1] == 2 ? kfField : kfInCol);
+        bar->SetStringKindFind(values[2] >= 1 && values[2] <= 3 ? TStringKindFind(values[2])
+                                                                : skfContain);
+        bar->SetSearchText(line.Before(';'));
+    }
+}
+
+void RestoreDialogs(TForm& form, const QString& text) {
+    RestoreNameValueLines(form, text, [](QObject* component, const QString&, const QString& value) {
+        auto* dialog = qobject_cast<QFileDialog*>(component);
+        if (dialog && !value.isEmpty() && QDir(value).exists())
+            dialog->setDirectory(value);
+    });
+}
+
+void RestoreKind(TForm& form, int kind, const QString& text, bool addAllVisibleFields) {
+    switch (kind) {
+    case soSplitters:
+        return RestoreSplitters(form, text);
+    case soFields:
+        return RestoreFields(form, text, addAllVisibleFields);
+    case soCheckBoxses:
+        return RestoreCheckBoxses(form, text);
+    case soRadioGroups:
+        return RestoreRadioGroups(form, text);
+    case soRadioButtons:
+        return RestoreRadioButtons(form, text);
+    case soPageControls:
+        return RestorePageControls(form, text);
+    case soDateTime:
+        return RestoreDateTime(form, text);
+    case soComboBox:
+        return RestoreComboBox(form, text);
+    case soFindFirstNextAdv:
+        return RestoreFindFirstNextAdv(form, text);
+    case soDialogs:
+        return RestoreDialogs(form, text);
+    default:
+        return;
+    }
+}

@@ -1,0 +1,217 @@
+#include "libs/merdol/ReportPrinter.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "libs/merdol/ReportTable.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double MarginMm = 12.0;
+constexpr double CellPointSize = 8.5;
+constexpr double TitlePointSize = 13.0;
+constexpr double PortraitWidthMm = 210.0 - 2 * MarginMm;
+// The average width of a character of the cell font, for the upright-or-turned decision.
+constexpr double CharMm = 1.75;
+
+QFont CellFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(CellPointSize);
+    return font;
+}
+
+QFont BoldFont(double size) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(size);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+struct TReportPrinter::TLayout {
+    QRectF Area;               // the printable area inside the margins, device pixels
+    std::vector<double> Left;  // each column's left edge
+    std::vector<double> Width; // each column's width
+    double RowHeight = 0;
+    double TitleHeight = 0; // first page only
+    double FooterHeight = 0;
+    int FirstPageRows = 0;
+    int PageRows = 0;
+    int Pages = 1;
+    double DownHeight = 0; // the text under the table
+};
+
+TReportPrinter::TReportPrinter(const TReportTable& table, QString topText, QString downText)
+    : FTable(table), FTopText(std::move(topText)), FDownText(std::move(downText)) {
+    const auto& columns = table.Columns();
+    table.ForEachRecord([&](int) {
+        QStringList cells;
+        cells.reserve(int(columns.size()));
+        for (const TReportColumn& column : columns)
+            cells << TReportTable::CellText(column);
+        FRows.push_back(std::move(cells));
+    });
+    if (table.HasTotals()) {
+        const std::vector<double> totals = table.Totals();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            FTotals << (columns[i].Total ? TReportTable::TotalText(columns[i], totals[i])
+                                         : QString());
+    }
+    FLandscape = table.TotalWidth() * CharMm > PortraitWidthMm;
+}
+
+TReportPrinter::TLayout TReportPrinter::Measure(QPrinter& printer) const {
+    TLayout layout;
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const double dpmm = printer.resolution() / 25.4;
+    layout.Area = QRectF(0, 0, page.width(), page.height())
+                      .adjusted(MarginMm * dpmm - page.left(), MarginMm * dpmm - page.top(),
+                                -(MarginMm * dpmm - page.left()), -(MarginMm * dpmm - page.top()));
+    const QFontMetricsF cell(CellFont(), &printer);
+    layout.RowHeight = cell.height() * 1.45;
+    layout.TitleHeight =
+        FTopText.isEmpty() ? 0 : QFontMetricsF(BoldFont(TitlePointSize), &printer).height() * 2;
+    layout.FooterHeight = cell.height() * 2;
+    const auto& columns = FTable.Columns();
+    const double total = std::max(1, FTable.TotalWidth());
+    double x = layout.Area.left();
+    for (const TReportColumn& column : columns) {
+        const double w = layout.Area.width() * column.Width / total;
+        layout.Left.push_back(x);
+        layout.Width.push_back(w);
+        x += w;
+    }
+    const double body = layout.Area.height() - layout.FooterHeight - layout.RowHeight; // header
+    layout.PageRows = std::max(1, int(body / layout.RowHeight));
+    layout.FirstPageRows = std::max(1, int((body - layout.TitleHeight) / layout.RowHeight));
+    // The total line and the text under the table follow the last row.
+    QFont cellFont = CellFont();
+    layout.DownHeight = FDownText.isEmpty()
+                            ? 0
+                            : QFontMetricsF(cellFont, &printer)
+                                      .boundingRect(QRectF(0, 0, layout.Area.width(), 1e6),
+                                                    Qt::TextWordWrap, FDownText)
+                                      .height() +
+                                  layout.RowHeight;
+    const int lines = int(FRows.size()) + (FTotals.isEmpty() ? 0 : 1);
+    const int extraRows = int(std::ceil(layout.DownHeight / layout.RowHeight));
+    const int all = lines + extraRows;
+    layout.Pages = all <= layout.FirstPageRows
+                       ? 1
+                       : 1 + (all - layout.FirstPageRows + layout.PageRows - 1) / layout.PageRows;
+    return layout;
+}
+
+int TReportPrinter::PageCount(QPrinter& printer) const {
+    return Measure(printer).Pages;
+}
+
+void TReportPrinter::PaintPage(QPainter& p, const TLayout& layout, int page) const {
+    const auto& columns = FTable.Columns();
+    double y = layout.Area.top();
+    if (page == 0 && !FTopText.isEmpty()) {
+        p.setFont(BoldFont(TitlePointSize));
+        p.drawText(QRectF(layout.Area.left(), y, layout.Area.width(), layout.TitleHeight),
+                   Qt::AlignHCenter | Qt::AlignVCenter, FTopText);
+        y += layout.TitleHeight;
+    }
+    const double pad = layout.RowHeight * 0.15;
+    auto drawRow = [&](const QStringList& cells, bool frame) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const QRectF box(layout.Left[c], y, layout.Width[c], layout.RowHeight);
+            if (frame)
+                p.drawRect(box);
+            const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+            const QString text =
+                p.fontMetrics().elidedText(cells.value(int(c)), Qt::ElideRight, int(inner.width()));
+            p.drawText(inner,
+                       Qt::AlignVCenter | (columns[c].Right ? Qt::AlignRight : Qt::AlignLeft),
+                       text);
+        }
+        y += layout.RowHeight;
+    };
+    // The header.
+    QStringList labels;
+    for (const TReportColumn& column : columns)
+        labels << column.Label;
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(QColor(230, 230, 230));
+    p.setFont(BoldFont(CellPointSize));
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        p.drawRect(QRectF(layout.Left[c], y, layout.Width[c], layout.RowHeight));
+    p.setBrush(Qt::NoBrush);
+    drawRow(labels, false);
+    // The rows of this page.
+    p.setFont(CellFont());
+    const int first = page == 0 ? 0 : layout.FirstPageRows + (page - 1) * layout.PageRows;
+    const int count = page == 0 ? layout.FirstPageRows : layout.PageRows;
+    const int last = std::min(int(FRows.size()), first + count);
+    for (int r = first; r < last; ++r)
+        drawRow(FRows[std::size_t(r)], true);
+    int used = std::max(0, last - first);
+    // The total line after the last row, when it fits on this page.
+    const int totalIndex = int(FRows.size());
+    if (!FTotals.isEmpty() && totalIndex >= first && totalIndex < first + count) {
+        p.setFont(BoldFont(CellPointSize));
+        QStringList totals = FTotals;
+        if (totals.value(0).isEmpty())
+            totals[0] = QStringLiteral("Общо");
+        drawRow(totals, true);
+        ++used;
+    }
+    // The text under the table on the last page.
+    if (page == layout.Pages - 1 && !FDownText.isEmpty()) {
+        p.setFont(CellFont());
+        p.drawText(QRectF(layout.Area.left(), y + layout.RowHeight / 2, layout.Area.width(),
+                          layout.DownHeight),
+                   Qt::TextWordWrap, FDownText);
+    }
+    // The page number.
+    p.setFont(CellFont());
+    p.drawText(QRectF(layout.Area.left(), layout.Area.bottom() - layout.FooterHeight / 2,
+                      layout.Area.width(), layout.FooterHeight / 2),
+               Qt::AlignHCenter | Qt::AlignBottom,
+               QStringLiteral("стр. %1 от %2").arg(page + 1).arg(layout.Pages));
+}
+
+void TReportPrinter::Print(QPrinter& printer) const {
+    printer.setPageOrientation(FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const TLayout layout = Measure(printer);
+    QPainter p(&printer);
+    if (!p.isActive())
+        return;
+    for (int page = 0; page < layout.Pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        PaintPage(p, layout, page);
+    }
+}
+
+void TReportPrinter::Preview() const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog dialog(&printer);
+    dialog.setWindowTitle(FTopText.isEmpty() ? QStringLiteral("Справка") : FTopText);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [this](QPrinter* target) { Print(*target); });
+    dialog.resize(1000, 800);
+    dialog.exec();
+}
+
+bool TReportPrinter::WritePdf(const QString& fileName) const {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setCreator(QStringLiteral("ЗОРЕЛ"));
+    printer.setDocName(FTopText);
+    Print(printer);
+    return QFileInfo::exists(fileName);
+}

@@ -1,0 +1,137 @@
+#include "libs/merdol/ReportWorkbook.h"
+
+#include <QDir>
+#include <vector>
+#include <xlsxwriter.h>
+
+#include "libs/merdol/ReportTable.h"
+#include "platform/db/Field.h"
+
+namespace {
+
+// Frees the workbook when it was not closed.
+struct TWorkbookGuard {
+    lxw_workbook* Book;
+    ~TWorkbookGuard() {
+        if (Book)
+            workbook_close(Book);
+    }
+};
+
+QString SheetName(const QString& title) {
+    QString name = title.isEmpty() ? QStringLiteral("Справка") : title;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        name.replace(c, QLatin1Char(' '));
+    return name.left(31).trimmed().isEmpty() ? QStringLiteral("Справка") : name.left(31);
+}
+
+} // namespace
+
+QString ExcelFormat(const QString& displayFormat, bool date) {
+    if (date)
+        return displayFormat.isEmpty() ? QStringLiteral("dd.mm.yyyy") : displayFormat.toLower();
+    return displayFormat.isEmpty() ? QStringLiteral("General") : displayFormat;
+}
+
+bool WriteReportWorkbook(const TReportTable& table, const QString& title, const QString& fileName,
+                         const QString& tempFolder, QString* error) {
+    const QByteArray file = QFile::encodeName(fileName);
+    const QByteArray temp = QFile::encodeName(tempFolder);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tempFolder.isEmpty() ? nullptr : const_cast<char*>(temp.constData());
+    TWorkbookGuard guard{workbook_new_opt(file.constData(), &options)};
+    if (!guard.Book) {
+        if (error)
+            *error = QStringLiteral("Файлът %1 не може да бъде създаден.").arg(fileName);
+        return false;
+    }
+    lxw_workbook* book = guard.Book;
+    const QByteArray sheetName = SheetName(title).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.constData());
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xE6E6E6);
+    format_set_border(header, LXW_BORDER_THIN);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    const auto& columns = table.Columns();
+    std::vector<lxw_format*> formats;
+    std::vector<lxw_format*> totalFormats;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const TReportColumn& column = columns[c];
+        lxw_format* format = nullptr;
+        lxw_format* total = bold;
+        if (column.Kind == TReportColumn::Number || column.Kind == TReportColumn::Date) {
+            const QByteArray pattern =
+                ExcelFormat(column.Format, column.Kind == TReportColumn::Date).toUtf8();
+            format = workbook_add_format(book);
+            format_set_num_format(format, pattern.constData());
+            total = workbook_add_format(book);
+            format_set_num_format(total, pattern.constData());
+            format_set_bold(total);
+        }
+        formats.push_back(format);
+        totalFormats.push_back(total);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(80, column.Width + 2),
+                             nullptr);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].Label.toUtf8().constData(),
+                               header);
+    lxw_row_t row = 1;
+    table.ForEachRecord([&](int) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const TReportColumn& column = columns[c];
+            TField* field = column.Field;
+            if (field->IsNull())
+                continue;
+            const lxw_col_t col = lxw_col_t(c);
+            switch (column.Kind) {
+            case TReportColumn::Number:
+            case TReportColumn::Integer:
+                worksheet_write_number(sheet, row, col, field->AsFloat(), formats[c]);
+                break;
+            case TReportColumn::Date: {
+                const QDate d = field->AsDate();
+                lxw_datetime when = {d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, row, col, &when, formats[c]);
+                break;
+            }
+            case TReportColumn::Text:
+                worksheet_write_string(
+                    sheet, row, col, TReportTable::CellText(column).toUtf8().constData(), nullptr);
+                break;
+            }
+        }
+        ++row;
+    });
+    if (table.HasTotals() && row > 1) {
+        const std::vector<double> sums = table.Totals();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].Total) {
+                char from[32], to[32];
+                lxw_rowcol_to_cell(from, 1, lxw_col_t(c));
+                lxw_rowcol_to_cell(to, row - 1, lxw_col_t(c));
+                const QByteArray formula = QStringLiteral("=SUM(%1:%2)")
+                                               .arg(QLatin1String(from), QLatin1String(to))
+                                               .toLatin1();
+                worksheet_write_formula_num(sheet, row, lxw_col_t(c), formula.constData(),
+                                            totalFormats[c], sums[c]);
+            } else if (c == 0) {
+                worksheet_write_string(sheet, row, 0, "Общо", bold);
+            }
+        }
+    }
+    const lxw_error result = workbook_close(book);
+    guard.Book = nullptr;
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = QStringLiteral("Файлът %1 не може да бъде записан: %2.")
+                         .arg(fileName, QString::fromUtf8(lxw_strerror(result)));
+        return false;
+    }
+    return true;
+}

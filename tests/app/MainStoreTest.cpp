@@ -1,0 +1,157 @@
+// The main window comes back as the operator left it: closed and started again in one folder.
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTest>
+#include <ostream>
+
+#include "components/grid/KelDBGrid.h"
+#include "components/lookup/KelEdit.h"
+#include "components/search/FindFirstNextAdv.h"
+#include "platform/base/IniFile.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/SpinEdit.h"
+#include "tests/app/MainFixture.h"
+
+// Test messages show texts as UTF-8.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class MainStoreTest : public MainFixture {
+protected:
+    // Closes the window as the operator does, which saves the settings, and frees it.
+    void Close() {
+        Window->close();
+        Stop();
+    }
+    QStringList Spins() const {
+        QStringList texts;
+        for (TSpinEdit* spin : {Window->SpinEdit1, Window->SpinEdit2, Window->SpinEdit3,
+                                Window->SpinEdit4, Window->SpinEdit5, Window->SpinEdit6})
+            texts << spin->Text();
+        return texts;
+    }
+    QString Stored(const QString& kind) {
+        TDatabase db;
+        db.SetPath(Home.Path());
+        TQuery query;
+        query.Database = &db;
+        query.SQL = QStringList{"select Info from ZOREL_SFDet where KindComponent = :Kind"};
+        query.ParamByName("Kind").SetAsString(kind);
+        query.Open();
+        return query.IsEmpty() ? QStringLiteral("<none>") : query.FieldByName("Info")->AsString();
+    }
+    void Store(const QString& kind, const QString& text) {
+        TDatabase db;
+        db.SetPath(Home.Path());
+        db.Execute("update ZOREL_SFDet set Info = ?1 where KindComponent = ?2", {text, kind});
+    }
+    static QString Columns(const TKelDBGrid* grid) {
+        QStringList items;
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            items << grid->Columns()[i]->FieldName + ':' +
+                         QString::number(grid->Columns()[i]->Width());
+        return items.join(',');
+    }
+};
+
+} // namespace
+
+TEST_F(MainStoreTest, FirstStartShowsTheInitialSettingsAndCloseStoresThem) {
+    Start();
+    EXPECT_EQ(Window->KelEditPol->Text(), "");
+    EXPECT_EQ(Spins(), QStringList({"5", "5", "85", "85", "2", "2"}));
+    Close();
+    EXPECT_EQ(Stored("CheckBoxses"), "CheckBoxPol:0;CheckBoxOt:0;CheckBoxDo:0;");
+    EXPECT_EQ(Stored("PageControls"), "PageControl1:0;");
+    const QString today = QLocale().toString(QDate::currentDate(), "d.MM.yy 'г'.");
+    EXPECT_EQ(Stored("DateTime"),
+              "DateTimePicker1:" + today + ";\rDateTimePicker2:" + today + ";\r");
+    EXPECT_EQ(Stored("FindFirstNextAdv"), "FindFirstNextAdv1:0 0 0 ;\r");
+    const QString fields = Stored("Fields");
+    EXPECT_TRUE(fields.startsWith("KelDBGrid1-f0:140/0/16777215/0,f1:")) << fields.toStdString();
+    EXPECT_NE(fields.indexOf(";KelDBGrid2-F0:"), -1);
+    EXPECT_NE(fields.indexOf(";KelDBGrid3-F0:"), -1);
+    EXPECT_TRUE(fields.endsWith(",;"));
+    EXPECT_EQ(Stored("Other"),
+              "Left=5\r\nTop=5\r\nScaleX=85\r\nScaleY=85\r\nCopies=2\r\nOnPage=2\r\n")
+        << "an empty recipient is not stored";
+    EXPECT_EQ(Stored("Splitters"), "<none>") << "a kind the window does not keep";
+    const TIniFile ini(Home.ConfigFolder() + "/ZOREL_SF.ini");
+    EXPECT_EQ(ini.ReadSection("0"), QStringList({"TMain@0State", "TMain@0Width", "TMain@0Height",
+                                                 "TMain@0Left", "TMain@0Top"}));
+}
+
+TEST_F(MainStoreTest, EverythingTheOperatorChangedComesBackOnTheNextStart) {
+    Start();
+    Window->SetBounds(15, 25, 760, 560);
+    TKelDBGrid* grid = Window->KelDBGrid2;
+    TColumn* first = grid->Columns()[0];
+    const QString firstField = first->FieldName;
+    grid->Columns().Move(0, 2);
+    grid->Columns()[0]->SetWidth(77);
+    const QString layout2 = Columns(grid);
+    const QString layout1 = Columns(Window->KelDBGrid1);
+    QTest::mouseClick(Window->CheckBoxOt, Qt::LeftButton);
+    Window->CheckBoxDo->setChecked(true);
+    Window->PageControl1->setCurrentIndex(2);
+    Window->DateTimePicker1->SetDate(QDate(2031, 12, 31));
+    Window->DateTimePicker2->SetDate(QDate(1999, 2, 28));
+    TFindFirstNextAdv* bar = Window->FindFirstNextAdv1;
+    bar->SetCaseSensitive(true);
+    bar->SetKindFind(kfAll);
+    bar->SetStringKindFind(skfFinish);
+    bar->SetSearchText(QStringLiteral("две думи"));
+    Window->KelEditPol->SetText(QStringLiteral("Фирма ЕООД"));
+    Window->SpinEdit1->SetText("7");
+    Window->SpinEdit5->SetText("3");
+    Window->SpinEdit6->SetText("abc");
+    Close();
+
+    Start();
+    EXPECT_EQ(Window->Left(), 15);
+    EXPECT_EQ(Window->Top(), 25);
+    EXPECT_EQ(Window->Width(), 760);
+    EXPECT_EQ(Window->Height(), 560);
+    EXPECT_EQ(Columns(Window->KelDBGrid2), layout2);
+    EXPECT_EQ(Window->KelDBGrid2->Columns()[2]->FieldName, firstField);
+    EXPECT_EQ(Columns(Window->KelDBGrid1), layout1);
+    EXPECT_FALSE(Window->CheckBoxPol->isChecked());
+    EXPECT_TRUE(Window->CheckBoxOt->isChecked());
+    EXPECT_TRUE(Window->CheckBoxDo->isChecked());
+    EXPECT_TRUE(Window->DateTimePicker1->isEnabled()) << "enabled by the restored box";
+    EXPECT_FALSE(Window->KelEditPol->Enabled());
+    EXPECT_EQ(Window->PageControl1->currentIndex(), 2);
+    EXPECT_EQ(Window->DateTimePicker1->Date(), QDate(2031, 12, 31));
+    EXPECT_EQ(Window->DateTimePicker2->Date(), QDate(1999, 2, 28));
+    bar = Window->FindFirstNextAdv1;
+    EXPECT_TRUE(bar->CaseSensitive());
+    EXPECT_EQ(bar->KindFind(), kfAll);
+    EXPECT_EQ(bar->StringKindFind(), skfFinish);
+    EXPECT_EQ(bar->SearchText(), "две думи");
+    EXPECT_EQ(bar->DbGrid(), Window->KelDBGrid3) << "the bar follows the restored page";
+    EXPECT_EQ(Window->KelEditPol->Text(), "Фирма ЕООД") << "restored though not ticked";
+    EXPECT_EQ(Spins(), QStringList({"7", "5", "85", "85", "3", "abc"}));
+    // Restoring filled the date filter in before the lists first opened.
+    EXPECT_EQ(Window->qryPlNarData.ParamByName("Ot").Value.toDate(), QDate(2031, 12, 31));
+    Window->SetWindowState(wsMaximized);
+    Close();
+
+    Start();
+    EXPECT_EQ(Window->WindowState(), wsMaximized);
+    Window->SetWindowState(wsNormal);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->Width(), 760) << "the size of the last normal close";
+}
+
+TEST_F(MainStoreTest, AMissingPrintSettingKeepsItsInitialValue) {
+    Start();
+    Window->SpinEdit1->SetText("9");
+    Window->SpinEdit5->SetText("4");
+    Close();
+    Store("Other", "Left=9\r\nTop=\r\nScaleX=80\r\nScaleY=80\r\nOnPage=1\r\n");
+    Start();
+    EXPECT_EQ(Spins(), QStringList({"9", "5", "80", "80", "2", "1"}));
+}

@@ -1,0 +1,187 @@
+#include "libs/merdol/Merdol.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "libs/merdol/ReportWorkbook.h"
+#include "platform/db/Field.h"
+#include "platform/db/MemTable.h"
+#include "platform/os/DynamicLibrary.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class TEnv {
+public:
+    TEnv(const char* name, const QString& value) : FName(name) { qputenv(name, value.toUtf8()); }
+    ~TEnv() { qunsetenv(FName); }
+
+private:
+    const char* FName;
+};
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString ZipEntry(const QString& file, const QString& entry) {
+    return RunTool("python3", {"-c",
+                               "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1])"
+                               ".read(sys.argv[2]).decode())",
+                               file, entry});
+}
+
+// Three payments and a hidden field, as a grid's row buffer hands them over.
+class MerdolFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Table.AddFieldDef("Name", TFieldType::ftString, 30);
+        Table.AddFieldDef("Amount", TFieldType::ftFloat);
+        Table.AddFieldDef("Day", TFieldType::ftDate);
+        Table.AddFieldDef("Secret", TFieldType::ftString, 10);
+        Table.CreateTable();
+        Table.Open();
+        Table.FieldByName("Name")->SetDisplayLabel("Получател");
+        Table.FieldByName("Amount")->SetDisplayLabel("Сума");
+        Table.FieldByName("Amount")->SetDisplayFormat("0.00");
+        Table.FieldByName("Day")->SetDisplayLabel("Дата");
+        Table.FieldByName("Day")->SetDisplayFormat("dd.mm.yyyy");
+        Table.FieldByName("Secret")->SetVisible(false);
+        const struct {
+            const char* Name;
+            double Amount;
+            QDate Day;
+        } rows[] = {{"Витоша Трейд ООД", 1234.5, {2026, 12, 1}},
+                    {"Родопа Мебел ЕООД", 10, {2026, 12, 2}},
+                    {"Странджа Агро АД", 0.25, {2026, 12, 3}}};
+        for (const auto& r : rows) {
+            Table.Append();
+            Table.FieldByName("Name")->SetAsString(QString::fromUtf8(r.Name));
+            Table.FieldByName("Amount")->SetAsFloat(r.Amount);
+            Table.FieldByName("Day")->SetAsDate(r.Day);
+            Table.FieldByName("Secret")->SetAsString("тайна");
+            Table.Post();
+        }
+        Table.First();
+        ASSERT_TRUE(Library.Load(MERDOL_LIBRARY)) << Library.ErrorText().toStdString();
+        Entry = Library.Function<TPotrebitelskiMerdol>(MerdolEntryPoint);
+        ASSERT_NE(Entry, nullptr);
+    }
+
+    // Calls the library in a mode with the grid's five parameters, writing into file.
+    std::int32_t Call(const char* mode, const QString& file, const char* top = "Плащания",
+                      const char* down = "Изготвил: Иванова") {
+        TEnv output("MERDOL_OUTPUT", file);
+        TMasVar parameters({{"txt", "Tarniks", true},
+                            {"emptyspr", "", false},
+                            {mode, "", false},
+                            {"TopText", top, true},
+                            {"DownText", down, true}});
+        std::int32_t one = 1;
+        const QByteArray temp = QFile::encodeName(Dir.path());
+        return Entry(false, temp.constData(), temp.constData(), ".", 0, &Table, 1, &one, "TARNIKS",
+                     "Operator", 36535.0, 36666.0, 0, parameters.Data());
+    }
+
+    QTemporaryDir Dir;
+    TkbmMemTable Table;
+    TDynamicLibrary Library;
+    TPotrebitelskiMerdol Entry = nullptr;
+};
+
+TEST(MasVar, CountStandsBeforeTheFirstElement) {
+    TMasVar list({{"txt", "Tarniks", true}, {"emptyspr", "", false}, {"TopText", "", true}});
+    EXPECT_EQ(TMasVar::Count(list.Data()), 3);
+    EXPECT_STREQ(TMasVar::Find(list.Data(), "txt"), "Tarniks");
+    EXPECT_EQ(TMasVar::Find(list.Data(), "emptyspr"), nullptr) << "no value";
+    EXPECT_TRUE(TMasVar::Has(list.Data(), "emptyspr"));
+    EXPECT_STREQ(TMasVar::Find(list.Data(), "TopText"), "") << "an empty text, not nullptr";
+    EXPECT_FALSE(TMasVar::Has(list.Data(), "directecxel"));
+}
+
+TEST_F(MerdolFixture, ReportPdfHasTitleLabelsValuesTotalAndPageNumbers) {
+    const QString pdf = Dir.filePath("report.pdf");
+    EXPECT_EQ(Call("directspravka", pdf), 0);
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    for (const char* expected :
+         {"Плащания", "Получател", "Сума", "Дата", "Витоша Трейд ООД", "1234,50", "0,25",
+          "02.12.2026", "Общо", "1244,75", "Изготвил: Иванова", "стр. 1 от 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+    EXPECT_FALSE(text.contains("тайна")) << "hidden fields stay out";
+    EXPECT_EQ(Table.RecNo(), 1) << "the dataset is back on its record";
+}
+
+TEST_F(MerdolFixture, WideReportTurnsTheSheetAndLongReportNumbersItsPages) {
+    Table.FieldByName("Name")->SetDisplayWidth(200);
+    Table.DisableControls();
+    for (int i = 0; i < 200; ++i) {
+        Table.Append();
+        Table.FieldByName("Name")->SetAsString(QStringLiteral("Ред %1").arg(i));
+        Table.FieldByName("Amount")->SetAsFloat(1);
+        Table.Post();
+    }
+    Table.EnableControls();
+    const QString pdf = Dir.filePath("wide.pdf");
+    EXPECT_EQ(Call("directspravka", pdf), 0);
+    const QString info = RunTool("pdfinfo", {pdf});
+    const QRegularExpressionMatch size =
+        QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+    EXPECT_GT(pages, 1);
+    const QString last = RunTool(
+        "pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
+    EXPECT_TRUE(last.contains(QStringLiteral("стр. %1 от %1").arg(pages))) << last.toStdString();
+    EXPECT_TRUE(last.contains("Получател")) << "the header on every page";
+}
+
+TEST_F(MerdolFixture, DocumentIsAnOpenDocumentTextWithTheTable) {
+    const QString odt = Dir.filePath("report.odt");
+    EXPECT_EQ(Call("directredactor", odt), 0);
+    const QString content = ZipEntry(odt, "content.xml");
+    for (const char* expected : {"Плащания", "Получател", "Родопа Мебел ЕООД", "10,00",
+                                 "01.12.2026", "Общо", "1244,75", "Изготвил: Иванова"})
+        EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(content.contains("table:table")) << "a real table";
+    EXPECT_FALSE(content.contains("тайна"));
+}
+
+TEST_F(MerdolFixture, WorkbookHasTypedCellsFormatsAndAFrozenHeader) {
+    const QString xlsx = Dir.filePath("report.xlsx");
+    EXPECT_EQ(Call("directecxel", xlsx), 0);
+    const QString sheet = ZipEntry(xlsx, "xl/worksheets/sheet1.xml");
+    const QString styles = ZipEntry(xlsx, "xl/styles.xml");
+    EXPECT_TRUE(sheet.contains(QRegularExpression("<c r=\"B2\"[^>]*><v>1234.5</v>")))
+        << "a number, not a text: " << sheet.toStdString();
+    // 1 December 2026 is day 46357 of Excel's calendar.
+    EXPECT_TRUE(sheet.contains(QRegularExpression("<c r=\"C2\"[^>]*><v>46357</v>")))
+        << "a date as a serial number";
+    EXPECT_TRUE(sheet.contains("Витоша Трейд ООД"));
+    EXPECT_TRUE(sheet.contains("ySplit=\"1\"")) << "the header row frozen";
+    EXPECT_TRUE(sheet.contains("SUM(B2:B4)")) << "a total line";
+    EXPECT_TRUE(styles.contains("formatCode=\"0.00\""));
+    EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\""));
+    EXPECT_FALSE(sheet.contains("тайна"));
+}
+
+TEST_F(MerdolFixture, UnknownModeWritesNothing) {
+    const QString file = Dir.filePath("none.pdf");
+    EXPECT_EQ(Call("directsomething", file), 1);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(ReportWorkbook, ExcelFormatsFromDisplayFormats) {
+    EXPECT_EQ(ExcelFormat("0.00", false), "0.00");
+    EXPECT_EQ(ExcelFormat("", false), "General");
+    EXPECT_EQ(ExcelFormat("dd MMMM yyyy", true), "dd mmmm yyyy");
+    EXPECT_EQ(ExcelFormat("", true), "dd.mm.yyyy");
+}
+
+} // namespace
