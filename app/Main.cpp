@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "components/controls/FieldsChoise.h"
 #include "components/controls/FlatBtn.h"
@@ -183,7 +184,8 @@ void TMain::FormShow() {
     if (!active.List->Active() || active.List->RecordCount() < DeferredRecipientsFrom)
         OpenOtherLists(active.Index);
     else
-        QTimer::singleShot(100, this, [this, index = active.Index] { OpenOtherLists(index); });
+        QTimer::singleShot(100, this,
+                           [this, index = active.Index] { OpenOtherListsStepwise(index, 0); });
 }
 
 void TMain::OpenLists(bool force) {
@@ -198,6 +200,23 @@ void TMain::OpenOtherLists(int activeIndex) {
             Guarded([&] { Refresh(page, true, 0); });
     FDeferRecipients = false;
     Guarded([this] { ReloadRecipients(); });
+}
+
+// One list on each turn of the event loop, then the recipient list: the window repaints and
+// takes input between them.
+void TMain::OpenOtherListsStepwise(int activeIndex, int next) {
+    const int count = int(std::size(FPages));
+    while (next < count && FPages[next].Index == activeIndex)
+        ++next;
+    if (next == count) {
+        Guarded([this] { ReloadRecipients(); });
+        return;
+    }
+    FDeferRecipients = true;
+    Guarded([&] { Refresh(FPages[next], true, 0); });
+    FDeferRecipients = false;
+    QTimer::singleShot(
+        0, this, [this, activeIndex, next] { OpenOtherListsStepwise(activeIndex, next + 1); });
 }
 
 void TMain::PrepareDatabase() {

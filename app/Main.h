@@ -182,6 +182,7 @@ private:
     void ReloadRecipients();
     // Opens the lists of the pages other than the active one, then the recipient list.
     void OpenOtherLists(int activeIndex);
+    void OpenOtherListsStepwise(int activeIndex, int next);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole program under Xvfb with COUNT orders in each of the three tables:
 #   bench/program_bench.sh COUNT [BUILD_FOLDER [PROGRAM_FOLDER]]
+# ZOREL_BENCH_DISPLAY picks the Xvfb display number (else a random one from 100 to 199).
 # Makes the data (kept in /tmp/zorel-bench-COUNT for the next run), runs the plain C loop over
 # the same tables, starts the program with the event-loop probe (bench/tools/StallProbe.cpp)
 # and measures: the time until the grid is first painted, the longest stand-still of the event
@@ -25,7 +26,7 @@ fi
 "$tool" loop "$home" >/dev/null 2>&1 # fills the page cache
 loop=$("$tool" loop "$home" 2>/dev/null)
 
-display=:$((100 + RANDOM % 100))
+display=:${ZOREL_BENCH_DISPLAY:-$((100 + RANDOM % 100))}
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 program=""

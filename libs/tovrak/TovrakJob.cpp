@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <iconv.h>
 #include <memory>
 
@@ -132,9 +133,10 @@ QString DecodeWindows1251(const QByteArray& bytes) {
         cd.release();
         return QString::fromLatin1(bytes);
     }
-    QString text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
+    // Each of the 256 bytes converted once.
+    std::array<char16_t, 256> table{};
+    for (int code = 0; code < 256; ++code) {
+        char byte = char(code);
         char16_t out = 0;
         char* in = &byte;
         size_t inLeft = 1;
@@ -142,8 +144,12 @@ QString DecodeWindows1251(const QByteArray& bytes) {
         size_t outLeft = sizeof(out);
         if (iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &outPtr, &outLeft) == size_t(-1))
             out = 0xFFFD; // 0x98, the one byte Windows-1251 leaves unassigned
-        text.append(QChar(out));
+        table[std::size_t(code)] = out;
     }
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char byte : bytes)
+        *out++ = QChar(table[std::uint8_t(byte)]);
     return text;
 }
 

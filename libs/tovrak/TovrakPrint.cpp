@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -33,6 +34,8 @@ constexpr int WordsNominalLinePx = 20;
 constexpr double WordsFloorShare = 14.0 / 19.0;
 constexpr double WordsSizeStep = 0.1; // points
 constexpr double WordsWidthReserve = 0.97;
+// Texts whose widths or glyphs are kept before the memory starts over.
+constexpr qsizetype MaxKeptTexts = 4096;
 
 QFont PrintFont() {
     QFont font;
@@ -81,6 +84,15 @@ public:
     }
 
 private:
+    // A font of a size with its metrics.
+    struct TSizedFont {
+        QFont Font;
+        QRawFont Raw; // at the device's resolution
+        double Ascent = 0;
+        double Height = 0;
+        QHash<QString, QGlyphRun> Runs; // the glyphs of each text drawn, placed from 0
+    };
+
     QString ValueOf(const QStringList& values, const char* name) const {
         for (size_t i = 0; i < FJob.Fields.size(); ++i)
             if (FJob.Fields[i].Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -97,10 +109,10 @@ private:
         if (words.isEmpty())
             return;
         const QRectF boxMm = BoxRectMm(FJob, formMm, FForm.WordsBox->Rect());
-        const QFontMetricsF metrics(FFont100, FPainter.device());
+        // The width grows with the size: each text is measured once, at 100 pt.
         const paperforms::TTextMeasure measure{
             [&](const QString& text, double size) {
-                return metrics.horizontalAdvance(text) / 100.0 * size / FDotsPerMm;
+                return WidthAt100(text) / 100.0 * size / FDotsPerMm;
             },
             [&](double size) { return FHeightMmPerPoint * size; }};
         const double nominal =
@@ -108,16 +120,59 @@ private:
         const paperforms::TTextFit fit =
             paperforms::FitText(words, QSizeF(boxMm.width() * WordsWidthReserve, boxMm.height()),
                                 nominal, nominal * WordsFloorShare, WordsSizeStep, measure);
-        FFont.setPointSizeF(fit.Size);
-        FPainter.setFont(FFont);
+        TSizedFont& font = FontOfSize(fit.Size);
         const double lineMm = FHeightMmPerPoint * fit.Size;
         double top = boxMm.top() + (boxMm.height() - lineMm * fit.Lines.size()) / 2;
         for (const QString& line : fit.Lines) {
-            const QRectF lineRect(boxMm.left(), top, boxMm.width(), lineMm);
-            FPainter.drawText(ToDevice(lineRect),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            PaintLine(font, ToDevice(QRectF(boxMm.left(), top, boxMm.width(), lineMm)), line);
             top += lineMm;
         }
+    }
+
+    // The advance of a text at 100 pt, measured once per distinct text.
+    double WidthAt100(const QString& text) {
+        auto it = FWidths.find(text);
+        if (it == FWidths.end()) {
+            if (FWidths.size() > MaxKeptTexts)
+                FWidths.clear();
+            const QFontMetricsF metrics(FFont100, FPainter.device());
+            it = FWidths.insert(text, metrics.horizontalAdvance(text));
+        }
+        return it.value();
+    }
+
+    // One line from the rectangle's left edge, centred on its height: the glyphs of the
+    // monospaced font straight from its character map, without shaping or a text layout. A text
+    // with a character the font lacks goes through the full text layout, with its fallbacks.
+    void PaintLine(TSizedFont& font, const QRectF& device, const QString& text) {
+        auto run = font.Runs.find(text);
+        if (run == font.Runs.end()) {
+            const QList<quint32> glyphs = font.Raw.glyphIndexesForString(text);
+            if (glyphs.size() != text.size() || glyphs.contains(0u)) {
+                FPainter.setFont(font.Font);
+                FPainter.drawText(device, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                  text);
+                return;
+            }
+            const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
+            QList<QPointF> positions(glyphs.size());
+            double x = 0;
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                positions[i] = QPointF(x, 0);
+                x += advances[i].x();
+            }
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(font.Raw);
+            glyphRun.setGlyphIndexes(glyphs);
+            glyphRun.setPositions(positions);
+            if (font.Runs.size() > MaxKeptTexts)
+                font.Runs.clear();
+            run = font.Runs.insert(text, glyphRun);
+        }
+        FPainter.drawGlyphRun(
+            QPointF(device.left(),
+                    device.top() + (device.height() - font.Height) / 2 + font.Ascent),
+            *run);
     }
 
     void PaintValue(const TJobField& field, const QRectF& formMm, const QString& value) {
@@ -125,41 +180,17 @@ private:
         if (!box || value.isEmpty())
             return;
         const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
-        const TSizedFont& font =
+        TSizedFont& font =
             FontOfSize(FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
-        // One line from the box's left edge, centred on its height: the glyphs of the monospaced
-        // font straight from its character map, without shaping or a text layout.
-        const QRectF device = ToDevice(boxMm);
-        const QList<quint32> glyphs = font.Raw.glyphIndexesForString(value);
-        const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(glyphs);
-        QList<QPointF> positions(glyphs.size());
-        double x = 0;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            positions[i] = QPointF(x, 0);
-            x += advances[i].x();
-        }
-        QGlyphRun run;
-        run.setRawFont(font.Raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        FPainter.drawGlyphRun(
-            QPointF(device.left(),
-                    device.top() + (device.height() - font.Height) / 2 + font.Ascent),
-            run);
+        PaintLine(font, ToDevice(boxMm), value);
     }
 
-    // A font of each size, made once with its metrics.
-    struct TSizedFont {
-        QFont Font;
-        QRawFont Raw; // at the device's resolution
-        double Ascent = 0;
-        double Height = 0;
-    };
-    const TSizedFont& FontOfSize(double pointSize) {
+    // A font of each size, made once.
+    TSizedFont& FontOfSize(double pointSize) {
         const qint64 key = qRound64(pointSize * 1000);
         auto it = FFonts.find(key);
         if (it == FFonts.end()) {
-            TSizedFont sized{FFont, {}, 0, 0};
+            TSizedFont sized{FFont, {}, 0, 0, {}};
             sized.Font.setPointSizeF(pointSize);
             sized.Raw = QRawFont::fromFont(sized.Font);
             sized.Raw.setPixelSize(pointSize * FPainter.device()->logicalDpiY() / 72.0);
@@ -186,6 +217,7 @@ private:
     double FHeightMmPerPoint = 1;
     QImage FPicture;
     std::map<qint64, TSizedFont> FFonts;
+    QHash<QString, double> FWidths;
     std::optional<TPlainForm> FPlainForm;
 };
 

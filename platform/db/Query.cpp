@@ -5,6 +5,8 @@
 #include <cstring>
 #include <future>
 #include <sqlite3.h>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -201,7 +203,8 @@ bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
         return true; // read before, and nothing changed since
     FSortColumn.clear();
     std::vector<std::pair<std::int64_t, std::uint32_t>> rows = RowIdentities();
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end())) // in table order unless sorted since
+        std::sort(rows.begin(), rows.end());
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
@@ -211,12 +214,17 @@ bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
                                                   QuoteName(column) + " FROM " + tableToken + rest);
     BindParams(keys);
     sqlite3_stmt* stmt = keys.Handle();
+    std::size_t at = 0;
     for (int n = 1; keys.Step(); ++n) {
         const std::int64_t rowId = sqlite3_column_int64(stmt, 0);
-        const auto it = std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u});
-        if (it == rows.end() || it->first != rowId)
+        // The table is read in rowid order, as the identities are: the next one is the usual
+        // match.
+        if (at >= rows.size() || rows[at].first != rowId)
+            at = std::size_t(std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u}) -
+                             rows.begin());
+        if (at == rows.size() || rows[at].first != rowId)
             continue;
-        TSortKey& key = FSortKeys[it->second];
+        TSortKey& key = FSortKeys[rows[at++].second];
         sqlite3_value* value = sqlite3_column_value(stmt, 1);
         key.Type = std::uint8_t(sqlite3_value_type(value));
         switch (key.Type) {
@@ -260,42 +268,79 @@ bool TQuery::Reorder(const QString& orderLine) {
         !ReadSortKeys(column, head.join('\n')))
         return false;
 
-    // Sorted beside the event loop: the program repaints while it runs.
-    std::vector<std::uint32_t> serials;
-    serials.reserve(rows.size());
-    for (const auto& row : rows)
-        serials.push_back(row.second);
-    const std::vector<TSortKey>& keys = FSortKeys;
-    const char* text = FSortText.data();
-    auto compare = [&keys, text](std::uint32_t a, std::uint32_t b) {
-        const TSortKey& x = keys[a];
-        const TSortKey& y = keys[b];
-        const auto rank = [](std::uint8_t type) {
-            return type == SQLITE_NULL                                ? 0
-                   : (type == SQLITE_INTEGER || type == SQLITE_FLOAT) ? 1
-                                                                      : 2;
-        };
-        const int rx = rank(x.Type), ry = rank(y.Type);
-        if (rx != ry)
-            return rx - ry;
-        if (rx == 0)
-            return 0;
-        if (rx == 1)
-            return x.Number < y.Number ? -1 : (x.Number > y.Number ? 1 : 0);
-        const int c = std::memcmp(text + x.Offset, text + y.Offset, std::min(x.Size, y.Size));
-        return c != 0 ? c : int(x.Size) - int(y.Size);
+    // Sorted beside the event loop: the program repaints while it runs. Each row gets one
+    // ordered number (texts by the rank of their bytes among the distinct texts, numbers by
+    // their value); the rows are sorted on those with their list position as the last key,
+    // which keeps equal rows in list order.
+    struct TItem {
+        std::uint8_t Class; // nulls, numbers, texts
+        std::uint64_t Key;
+        std::uint32_t Position;
     };
+    std::vector<TItem> items(rows.size());
+    const std::vector<TSortKey>& keys = FSortKeys;
+    const std::string_view text(FSortText);
     auto sorted = std::async(std::launch::async, [&] {
-        if (descending)
-            std::stable_sort(serials.begin(), serials.end(),
-                             [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) > 0; });
-        else
-            std::stable_sort(serials.begin(), serials.end(),
-                             [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+        std::unordered_map<std::string_view, std::uint32_t> distinct;
+        std::vector<std::string_view> texts;
+        std::vector<std::uint32_t> textIds(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const TSortKey& key = keys[rows[i].second];
+            TItem& item = items[i];
+            item.Position = std::uint32_t(i);
+            item.Key = 0;
+            if (key.Type == SQLITE_NULL) {
+                item.Class = 0;
+            } else if (key.Type == SQLITE_INTEGER || key.Type == SQLITE_FLOAT) {
+                item.Class = 1;
+                const double number = key.Number == 0 ? 0.0 : key.Number; // -0 as 0
+                std::uint64_t bits;
+                std::memcpy(&bits, &number, sizeof bits);
+                // Negative numbers with all bits turned, positive ones with the sign set.
+                item.Key = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+            } else {
+                item.Class = 2;
+                const auto [it, added] = distinct.try_emplace(text.substr(key.Offset, key.Size),
+                                                              std::uint32_t(texts.size()));
+                if (added)
+                    texts.push_back(it->first);
+                textIds[i] = it->second;
+            }
+        }
+        std::vector<std::uint32_t> order(texts.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+        std::vector<std::uint32_t> rank(texts.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
+        for (TItem& item : items)
+            if (item.Class == 2)
+                item.Key = rank[textIds[item.Position]];
+        const auto before = [descending](const TItem& a, const TItem& b) {
+            if (a.Class != b.Class)
+                return descending ? a.Class > b.Class : a.Class < b.Class;
+            if (a.Key != b.Key)
+                return descending ? a.Key > b.Key : a.Key < b.Key;
+            return a.Position < b.Position;
+        };
+        // Two halves side by side, then merged: no two rows are equal, so the result is the
+        // one order.
+        const auto middle = items.begin() + std::ptrdiff_t(items.size() / 2);
+        auto firstHalf =
+            std::async(std::launch::async, [&] { std::sort(items.begin(), middle, before); });
+        std::sort(middle, items.end(), before);
+        firstHalf.get();
+        std::inplace_merge(items.begin(), middle, items.end(), before);
     });
     while (sorted.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         Progress();
     sorted.get();
+    std::vector<std::uint32_t> serials;
+    serials.reserve(rows.size());
+    for (const TItem& item : items)
+        serials.push_back(rows[item.Position].second);
     SQL.last() = orderLine;
     ReorderRows(serials);
     return true;
