@@ -377,15 +377,21 @@ void TChFieldsComp::MoveSelected(int position) {
     }
 }
 
+bool TChFieldsComp::Contiguous(const std::vector<int>& rows) const {
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        if (rows[k] - rows[k - 1] > 1) {
+            MessageDlg(QStringLiteral("Изберете последователни полета"), mtInformation, mbOK);
+            return false;
+        }
+    return true;
+}
+
 void TChFieldsComp::MoveUp() {
     const std::vector<int> rows = SelectedRows(ListView2);
     if (rows.empty() || rows.front() == 0)
         return;
-    for (std::size_t k = 1; k < rows.size(); ++k)
-        if (rows[k] - rows[k - 1] > 1) {
-            MessageDlg(QStringLiteral("Изберете последователни полета"), mtInformation, mbOK);
-            return;
-        }
+    if (!Contiguous(rows))
+        return;
     MoveSelected(rows.front() - 1);
 }
 
@@ -393,11 +399,8 @@ void TChFieldsComp::MoveDown() {
     const std::vector<int> rows = SelectedRows(ListView2);
     if (rows.empty() || rows.front() == ListView2->count() - 1)
         return;
-    for (std::size_t k = 1; k < rows.size(); ++k)
-        if (rows[k] - rows[k - 1] > 1) {
-            MessageDlg(QStringLiteral("Изберете последователни полета"), mtInformation, mbOK);
-            return;
-        }
+    if (!Contiguous(rows))
+        return;
     MoveSelected(rows.front() + int(rows.size()) + 1);
 }
 

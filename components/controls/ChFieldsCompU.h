@@ -104,6 +104,8 @@ private:
     QListWidgetItem* NewItem(const QString& caption, TFieldData data) const;
     bool VisibleHas(int fieldIndex) const;
     std::vector<int> SelectedRows(const QListWidget* list) const;
+    // Whether the rows follow each other; when not, says so to the operator.
+    bool Contiguous(const std::vector<int>& rows) const;
     void SelectOnly(QListWidget* list, int row);
 
     bool FFilled = false;

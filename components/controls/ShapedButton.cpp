@@ -45,6 +45,10 @@ void TdxfShapedButton::NotifyGroup() {
             button->ButtonPressed(FGroupIndex, this);
 }
 
+bool TdxfShapedButton::OnShape(QPoint pos) const {
+    return rect().contains(pos) && (mask().isEmpty() || mask().contains(pos));
+}
+
 void TdxfShapedButton::RepaintIf(bool pressedBefore) {
     if (!RepaintsOnlyOnChange() || pressedBefore != FDrawnPressed)
         update();
@@ -82,8 +86,7 @@ void TdxfShapedButton::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TdxfShapedButton::mouseMoveEvent(QMouseEvent* event) {
     // Dragging off and back on while held behaves as leaving and entering.
-    const bool inside = rect().contains(event->position().toPoint()) &&
-                        (mask().isEmpty() || mask().contains(event->position().toPoint()));
+    const bool inside = OnShape(event->position().toPoint());
     if (FHeld && inside != FInside) {
         if (inside)
             enterEvent(nullptr);
@@ -103,7 +106,7 @@ void TdxfShapedButton::mouseReleaseEvent(QMouseEvent* event) {
     const bool clicked = std::exchange(FClickPending, false);
     const bool pressedBefore = FDrawnPressed;
     const QPoint pos = event->position().toPoint();
-    const bool inside = rect().contains(pos) && (mask().isEmpty() || mask().contains(pos));
+    const bool inside = OnShape(pos);
     bool settled = false;
     if (FGroupIndex != 0 && inside) {
         if (FEnabled && !FLatched) {

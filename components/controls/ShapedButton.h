@@ -59,6 +59,8 @@ private:
     void Press();
     void NotifyGroup();
     void RepaintIf(bool pressedBefore);
+    // Whether a point of the control lies on its shape.
+    bool OnShape(QPoint pos) const;
 
     bool FEnabled = true;
     int FGroupIndex = 0;

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
+#include "platform/ui/Guards.h"
 
 namespace {
 
@@ -48,17 +49,8 @@ int TReportTable::TotalWidth() const {
 }
 
 void TReportTable::ForEachRecord(const std::function<void(int index)>& row) const {
-    const TBookmark back = FDataSet.GetBookmark();
-    FDataSet.DisableControls();
-    struct TRestore {
-        TDataSet& D;
-        TBookmark B;
-        ~TRestore() {
-            if (!B.IsNull() && D.BookmarkValid(B))
-                D.GotoBookmark(B);
-            D.EnableControls();
-        }
-    } restore{FDataSet, back};
+    TDisableControlsGuard<TDataSet> controls(FDataSet);
+    TBookmarkGuard back(FDataSet);
     int index = 0;
     for (FDataSet.First(); !FDataSet.Eof(); FDataSet.Next())
         row(index++);
