@@ -368,15 +368,13 @@ std::vector<std::pair<std::int64_t, std::uint32_t>> TDataSet::RowIdentities() co
     return rows;
 }
 
-void TDataSet::ReorderRows(const std::vector<std::uint32_t>& serials) {
+void TDataSet::ReorderRows(const std::vector<std::uint32_t>& positions) {
     CheckBrowseMode();
     const TBookmark current = GetBookmark();
-    if (!FPositionsValid)
-        RebuildPositions();
     std::vector<TRowSlot> rows;
     rows.reserve(FRows.size());
-    for (std::uint32_t serial : serials)
-        rows.push_back(std::move(FRows[std::size_t(FBaseOfSerial[serial])]));
+    for (std::uint32_t position : positions)
+        rows.push_back(std::move(FRows[position]));
     FRows = std::move(rows);
     InvalidatePositions();
     if (FFiltered)

@@ -4,6 +4,7 @@
 // memory table are kinds of it; they supply the rows and store what is posted.
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -163,9 +164,11 @@ protected:
     // For kinds: rows in storage order, appended while opening; a kind that can read a row again
     // by its row id adds only the id (and its record when it has it) and reads the records
     // through DoFetchRecords when fields need them.
+    // A row numbered by its kind has a serial above LastSerial().
     void AddRow(TRecord::Ptr row) {
         const std::int64_t rowId = row->RowId();
         const std::uint32_t serial = row->Serial();
+        FLastSerial = std::max(FLastSerial, serial);
         FRows.push_back(TRowSlot{std::move(row), rowId, serial});
     }
     void AddRowId(std::int64_t rowId) {
@@ -185,10 +188,11 @@ protected:
     // Calls OnProgress when 50 ms passed since the last call.
     void Progress() const;
     // For lazy kinds: the row ids and serials in the current order, and that order replaced by a
-    // permutation of the same rows (by serials); the current record is kept.
+    // permutation of it (the present positions in their new order); the current record is kept.
     std::vector<std::pair<std::int64_t, std::uint32_t>> RowIdentities() const;
-    void ReorderRows(const std::vector<std::uint32_t>& serials);
+    void ReorderRows(const std::vector<std::uint32_t>& positions);
     std::uint32_t NextSerial() { return ++FLastSerial; }
+    std::uint32_t LastSerial() const { return FLastSerial; }
     const std::vector<TColumnInfo>& Columns() const { return FColumns; }
     // Reorders the rows (stable) by a comparison of records; the current record is kept.
     void SortRows(const std::function<bool(const TRecord&, const TRecord&)>& less);

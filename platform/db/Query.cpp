@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <sqlite3.h>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/Connection.h"
+#include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/SqlTranslate.h"
 #include "platform/db/detail/Statement.h"
 #include "platform/db/detail/TableWriter.h"
@@ -86,9 +86,13 @@ bool TQuery::LazySelect(const QString& text, QString* selectList, QString* table
     static const QRegularExpression other(
         QStringLiteral("\\b(join|union|intersect|except|group\\s+by|distinct|rowid)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    // An order by the place of a column counts the select list's columns.
+    static const QRegularExpression byPlace(
+        QStringLiteral("\\border\\s+by\\s+(?:.*,\\s*)?\\d+\\s*(?:asc|desc)?\\s*(?:,|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = simple.match(text);
     if (!m.hasMatch() || other.match(m.captured(3)).hasMatch() ||
-        m.captured(3).trimmed().startsWith(',') ||
+        byPlace.match(m.captured(3)).hasMatch() || m.captured(3).trimmed().startsWith(',') ||
         m.captured(1).contains(QLatin1String("rowid"), Qt::CaseInsensitive))
         return false;
     *selectList = m.captured(1);
@@ -123,15 +127,14 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
         // A select of plain columns from one table: the rows by their ids, in the query's order
         // and with its conditions; the records are read when they are needed.
         try {
-            TStatement identities(TConnection::Handle(*db), "SELECT " + QuoteName(table) +
-                                                                ".rowid FROM " + tableToken + rest);
-            BindParams(identities);
-            ReadRowIds(identities, selectList, table);
+            ReadRowIds(
+                "SELECT " + QuoteName(table) + ".rowid FROM " + tableToken + rest,
+                [this](TStatement& identities) { BindParams(identities); }, selectList, table);
         } catch (const EDatabaseError& e) {
             throw EDatabaseError(DisplayName() + ": " + e.Message());
         }
     } else {
-        ReadAll(stmt, columns, first, typesPending);
+        ReadAll(text, columns, first, typesPending);
     }
     if (RequestLive) {
         std::vector<TColumnInfo> origin = columns;
@@ -148,49 +151,113 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     }
 }
 
-void TQuery::ReadAll(TStatement& stmt, std::vector<TColumnInfo>& columns, int first,
+void TQuery::ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,
                      bool typesPending) {
     const int count = int(columns.size());
+    const std::uint32_t lastSerial = LastSerial();
+    std::vector<TRecord::Ptr> records;
     try {
-        while (stmt.Step()) {
-            const std::int64_t rowId = RequestLive ? sqlite3_column_int64(stmt.Handle(), 0) : 0;
-            if (typesPending) {
-                // Expressions have no declared type: take the kind of the first value.
-                typesPending = false;
-                for (int i = 0; i < count; ++i) {
-                    TColumnInfo& c = columns[std::size_t(i)];
-                    if (c.DataType != TFieldType::ftUnknown)
-                        continue;
-                    switch (sqlite3_column_type(stmt.Handle(), first + i)) {
-                    case SQLITE_INTEGER:
-                        c.DataType = TFieldType::ftInteger;
-                        break;
-                    case SQLITE_FLOAT:
-                        c.DataType = TFieldType::ftFloat;
-                        break;
-                    case SQLITE_NULL:
-                        typesPending = true;
-                        break;
-                    default:
-                        c.DataType = TFieldType::ftString;
-                    }
-                }
-            }
-            AddRow(TRecord::FromStatement(stmt.Handle(), first, count, rowId, NextSerial()));
-        }
+        StepBeside(
+            text, [this](TStatement& stmt) { BindParams(stmt); },
+            [&](sqlite3_stmt* stmt) {
+                const std::int64_t rowId = RequestLive ? sqlite3_column_int64(stmt, 0) : 0;
+                if (typesPending)
+                    typesPending = TakeTypes(stmt, columns, first);
+                records.push_back(TRecord::FromStatement(
+                    stmt, first, count, rowId, lastSerial + std::uint32_t(records.size()) + 1));
+            });
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(DisplayName() + ": " + e.Message());
     }
+    for (TRecord::Ptr& record : records)
+        AddRow(std::move(record));
     for (TColumnInfo& c : columns)
         if (c.DataType == TFieldType::ftUnknown)
             c.DataType = TFieldType::ftString;
 }
 
+// Expressions have no declared type: a column takes the kind of its first value that is not
+// Null. True while some column has none yet.
+bool TQuery::TakeTypes(sqlite3_stmt* stmt, std::vector<TColumnInfo>& columns, int first) {
+    bool pending = false;
+    for (int i = 0; i < int(columns.size()); ++i) {
+        TColumnInfo& c = columns[std::size_t(i)];
+        if (c.DataType != TFieldType::ftUnknown)
+            continue;
+        switch (sqlite3_column_type(stmt, first + i)) {
+        case SQLITE_INTEGER:
+            c.DataType = TFieldType::ftInteger;
+            break;
+        case SQLITE_FLOAT:
+            c.DataType = TFieldType::ftFloat;
+            break;
+        case SQLITE_NULL:
+            pending = true;
+            break;
+        default:
+            c.DataType = TFieldType::ftString;
+        }
+    }
+    return pending;
+}
+
 void TQuery::DoClose() {
     FSortColumn.clear();
     FSortKeys = {};
-    FSortText = {};
     TSqlDataSet::DoClose();
+}
+
+// The values of one part of the rows by row id, read on one connection: numbers by their
+// ordered bits, texts for now by their part and an id among the part's distinct texts.
+struct TQuery::TKeyPart {
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::size_t Begin = 0, End = 0;
+    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> Texts;
+};
+
+void TQuery::TakeSortKey(sqlite3_stmt* stmt, const TRowIdentities& rows, TKeyPart& part,
+                         std::uint32_t partIndex, std::size_t& at) {
+    const std::int64_t rowId = sqlite3_column_int64(stmt, 0);
+    // Tables are read in row id order, as the rows are kept here: the next row is the usual match.
+    if (at >= part.End || rows[at].first != rowId)
+        at = std::size_t(std::lower_bound(rows.begin() + std::ptrdiff_t(part.Begin),
+                                          rows.begin() + std::ptrdiff_t(part.End),
+                                          std::pair{rowId, 0u}) -
+                         rows.begin());
+    if (at == part.End || rows[at].first != rowId)
+        return; // not in the list
+    TSortKey& key = FSortKeys[rows[at++].second];
+    sqlite3_value* value = sqlite3_column_value(stmt, 1);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        key = TSortKey{0, 0};
+        break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double number = sqlite3_value_double(value);
+        std::uint64_t bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        if (number == 0)
+            bits = 0; // -0 as 0
+        // Negative numbers with all bits turned, the others with the sign set: ordered as
+        // unsigned integers.
+        key = TSortKey{(bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63), 1};
+        break;
+    }
+    default: {
+        const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                    std::size_t(sqlite3_value_bytes(value)));
+        auto it = part.Texts.find(text);
+        if (it == part.Texts.end())
+            it = part.Texts.emplace(std::string(text), std::uint32_t(part.Texts.size())).first;
+        key = TSortKey{(std::uint64_t(partIndex) << 32) | it->second, 2};
+    }
+    }
 }
 
 bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
@@ -202,51 +269,90 @@ bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
     if (FSortColumn.compare(column, Qt::CaseInsensitive) == 0 && FSortStamp == stamp)
         return true; // read before, and nothing changed since
     FSortColumn.clear();
-    std::vector<std::pair<std::int64_t, std::uint32_t>> rows = RowIdentities();
+    const auto progress = [this] { Progress(); };
+    // 1. The rows by row id, to find the row of each value.
+    TRowIdentities rows = RowIdentities();
     if (!std::is_sorted(rows.begin(), rows.end())) // in table order unless sorted since
-        std::sort(rows.begin(), rows.end());
+        SortBeside(rows.begin(), rows.end(), std::less<>{}, progress);
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
     FSortKeys.assign(std::size_t(maxSerial) + 1, TSortKey{});
-    FSortText.clear();
-    TStatement keys(TConnection::Handle(*db), "SELECT " + QuoteName(table) + ".rowid, " +
-                                                  QuoteName(column) + " FROM " + tableToken + rest);
-    BindParams(keys);
-    sqlite3_stmt* stmt = keys.Handle();
-    std::size_t at = 0;
-    for (int n = 1; keys.Step(); ++n) {
-        const std::int64_t rowId = sqlite3_column_int64(stmt, 0);
-        // The table is read in rowid order, as the identities are: the next one is the usual
-        // match.
-        if (at >= rows.size() || rows[at].first != rowId)
-            at = std::size_t(std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u}) -
-                             rows.begin());
-        if (at == rows.size() || rows[at].first != rowId)
-            continue;
-        TSortKey& key = FSortKeys[rows[at++].second];
-        sqlite3_value* value = sqlite3_column_value(stmt, 1);
-        key.Type = std::uint8_t(sqlite3_value_type(value));
-        switch (key.Type) {
-        case SQLITE_NULL:
-            break;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            key.Number = sqlite3_value_double(value);
-            break;
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            key.Offset = std::uint32_t(FSortText.size());
-            key.Size = std::uint32_t(sqlite3_value_bytes(value));
-            FSortText.append(text, key.Size);
-        }
-        }
-        if (n % 4096 == 0)
-            Progress();
+    // 2. The values: a list of most of its table reads the table in row id ranges side by side,
+    // each on a connection of its own; another list reads its own rows by its conditions.
+    std::vector<TKeyPart> parts;
+    if (rows.size() >= 65536 &&
+        std::int64_t(rows.size()) * 2 >= rows.back().first - rows.front().first)
+        ReadSortKeyRanges(column, table, rows, parts);
+    if (parts.empty()) {
+        parts.resize(1);
+        parts[0].End = rows.size();
+        std::size_t at = 0;
+        StepBeside(
+            "SELECT " + QuoteName(table) + ".rowid, " + QuoteName(column) + " FROM " + tableToken +
+                rest,
+            [this](TStatement& keys) { BindParams(keys); },
+            [&](sqlite3_stmt* stmt) { TakeSortKey(stmt, rows, parts[0], 0, at); });
     }
+    // 3. Texts by their rank among all the distinct texts, in SQLite's binary order.
+    std::vector<std::string_view> texts;
+    for (const TKeyPart& part : parts)
+        for (const auto& entry : part.Texts)
+            texts.push_back(entry.first);
+    SortBeside(texts.begin(), texts.end(), std::less<>{}, progress);
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    std::vector<std::vector<std::uint32_t>> ranks(parts.size());
+    std::vector<std::function<void()>> works;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        works.push_back([&, p] {
+            ranks[p].resize(parts[p].Texts.size());
+            for (const auto& [text, id] : parts[p].Texts)
+                ranks[p][id] = std::uint32_t(
+                    std::lower_bound(texts.begin(), texts.end(), std::string_view(text)) -
+                    texts.begin());
+        });
+    RunBeside(works, progress);
+    for (TSortKey& key : FSortKeys)
+        if (key.Class == 2)
+            key.Key = ranks[std::size_t(key.Key >> 32)][std::size_t(key.Key & 0xFFFFFFFFu)];
     FSortColumn = column;
     FSortStamp = stamp;
     return true;
+}
+
+void TQuery::ReadSortKeyRanges(const QString& column, const QString& table,
+                               const TRowIdentities& rows, std::vector<TKeyPart>& parts) {
+    const int count = SideThreads();
+    std::vector<std::unique_ptr<TReadConnection>> readers;
+    std::vector<std::unique_ptr<TStatement>> statements;
+    try {
+        for (int i = 0; i < count; ++i) {
+            readers.push_back(TReadConnection::Open(*CheckDatabase()));
+            if (!readers.back())
+                return;
+            statements.push_back(std::make_unique<TStatement>(
+                readers.back()->Handle(), "SELECT rowid, " + QuoteName(column) + " FROM " +
+                                              QuoteName(table) + " WHERE rowid BETWEEN ?1 AND ?2"));
+        }
+    } catch (const EDatabaseError&) {
+        return; // not to be read so: the list's own conditions read it
+    }
+    parts.resize(std::size_t(count));
+    std::vector<std::function<void()>> works;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        TKeyPart& part = parts[p];
+        part.Begin = rows.size() * p / parts.size();
+        part.End = rows.size() * (p + 1) / parts.size();
+        TStatement& stmt = *statements[p];
+        stmt.Bind(1, qint64(rows[part.Begin].first));
+        stmt.Bind(2, qint64(rows[part.End - 1].first));
+        works.push_back([&, p] {
+            std::size_t at = part.Begin;
+            while (stmt.Step())
+                TakeSortKey(stmt.Handle(), rows, part, std::uint32_t(p), at);
+        });
+    }
+    RunBeside(works, [this] { Progress(); });
 }
 
 bool TQuery::Reorder(const QString& orderLine) {
@@ -263,86 +369,37 @@ bool TQuery::Reorder(const QString& orderLine) {
         known = known || c.Name.compare(column, Qt::CaseInsensitive) == 0;
     QStringList head = SQL;
     head.removeLast();
-    const std::vector<std::pair<std::int64_t, std::uint32_t>> rows = RowIdentities();
+    const TRowIdentities rows = RowIdentities();
     if (!known || rows.empty() || LoadedRecordCount() == int(rows.size()) ||
         !ReadSortKeys(column, head.join('\n')))
         return false;
 
-    // Sorted beside the event loop: the program repaints while it runs. Each row gets one
-    // ordered number (texts by the rank of their bytes among the distinct texts, numbers by
-    // their value); the rows are sorted on those with their list position as the last key,
-    // which keeps equal rows in list order.
+    // Sorted beside the event loop: the program repaints while it runs. The rows are sorted on
+    // their keys with their list position as the last key, which keeps equal rows in list order.
     struct TItem {
-        std::uint8_t Class; // nulls, numbers, texts
         std::uint64_t Key;
         std::uint32_t Position;
+        std::uint8_t Class; // nulls, numbers, texts
     };
     std::vector<TItem> items(rows.size());
-    const std::vector<TSortKey>& keys = FSortKeys;
-    const std::string_view text(FSortText);
-    auto sorted = std::async(std::launch::async, [&] {
-        std::unordered_map<std::string_view, std::uint32_t> distinct;
-        std::vector<std::string_view> texts;
-        std::vector<std::uint32_t> textIds(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const TSortKey& key = keys[rows[i].second];
-            TItem& item = items[i];
-            item.Position = std::uint32_t(i);
-            item.Key = 0;
-            if (key.Type == SQLITE_NULL) {
-                item.Class = 0;
-            } else if (key.Type == SQLITE_INTEGER || key.Type == SQLITE_FLOAT) {
-                item.Class = 1;
-                const double number = key.Number == 0 ? 0.0 : key.Number; // -0 as 0
-                std::uint64_t bits;
-                std::memcpy(&bits, &number, sizeof bits);
-                // Negative numbers with all bits turned, positive ones with the sign set.
-                item.Key = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
-            } else {
-                item.Class = 2;
-                const auto [it, added] = distinct.try_emplace(text.substr(key.Offset, key.Size),
-                                                              std::uint32_t(texts.size()));
-                if (added)
-                    texts.push_back(it->first);
-                textIds[i] = it->second;
-            }
-        }
-        std::vector<std::uint32_t> order(texts.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
-        std::vector<std::uint32_t> rank(texts.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            rank[order[i]] = i;
-        for (TItem& item : items)
-            if (item.Class == 2)
-                item.Key = rank[textIds[item.Position]];
-        const auto before = [descending](const TItem& a, const TItem& b) {
-            if (a.Class != b.Class)
-                return descending ? a.Class > b.Class : a.Class < b.Class;
-            if (a.Key != b.Key)
-                return descending ? a.Key > b.Key : a.Key < b.Key;
-            return a.Position < b.Position;
-        };
-        // Two halves side by side, then merged: no two rows are equal, so the result is the
-        // one order.
-        const auto middle = items.begin() + std::ptrdiff_t(items.size() / 2);
-        auto firstHalf =
-            std::async(std::launch::async, [&] { std::sort(items.begin(), middle, before); });
-        std::sort(middle, items.end(), before);
-        firstHalf.get();
-        std::inplace_merge(items.begin(), middle, items.end(), before);
-    });
-    while (sorted.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        Progress();
-    sorted.get();
-    std::vector<std::uint32_t> serials;
-    serials.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TSortKey& key = FSortKeys[rows[i].second];
+        items[i] = TItem{key.Key, std::uint32_t(i), key.Class};
+    }
+    const auto before = [descending](const TItem& a, const TItem& b) {
+        if (a.Class != b.Class)
+            return descending ? a.Class > b.Class : a.Class < b.Class;
+        if (a.Key != b.Key)
+            return descending ? a.Key > b.Key : a.Key < b.Key;
+        return a.Position < b.Position;
+    };
+    SortBeside(items.begin(), items.end(), before, [this] { Progress(); });
+    std::vector<std::uint32_t> positions;
+    positions.reserve(items.size());
     for (const TItem& item : items)
-        serials.push_back(rows[item.Position].second);
+        positions.push_back(item.Position);
     SQL.last() = orderLine;
-    ReorderRows(serials);
+    ReorderRows(positions);
     return true;
 }
 

@@ -70,20 +70,27 @@ private:
     void BindParams(class TStatement& stmt) const;
     static bool LazySelect(const QString& text, QString* selectList, QString* tableToken,
                            QString* table, QString* rest);
-    // Reads every row of the statement in full (results that cannot be read lazily).
-    void ReadAll(TStatement& stmt, std::vector<TColumnInfo>& columns, int first, bool typesPending);
+    // Reads every row of the select in full (results that cannot be read lazily).
+    void ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,
+                 bool typesPending);
+    static bool TakeTypes(sqlite3_stmt* stmt, std::vector<TColumnInfo>& columns, int first);
     QString LiveText(const QString& text, QString* table) const;
     void DoClose() override;
-    // The values of one column by serial, for sorting: SQLite's storage class and value.
+    // The values of one column by serial, for sorting: nulls, then numbers, then texts, each
+    // ordered by its key (a number's ordered bits, a text's rank among the column's texts).
     struct TSortKey {
-        std::uint8_t Type = 0; // SQLITE_NULL (5) sorts first, then numbers, then text
-        double Number = 0;
-        std::uint32_t Offset = 0, Size = 0; // text bytes in FSortText
+        std::uint64_t Key = 0;
+        std::uint8_t Class = 0;
     };
+    using TRowIdentities = std::vector<std::pair<std::int64_t, std::uint32_t>>;
+    struct TKeyPart;
     bool ReadSortKeys(const QString& column, const QString& selectHead);
+    void ReadSortKeyRanges(const QString& column, const QString& table, const TRowIdentities& rows,
+                           std::vector<TKeyPart>& parts);
+    void TakeSortKey(sqlite3_stmt* stmt, const TRowIdentities& rows, TKeyPart& part,
+                     std::uint32_t partIndex, std::size_t& at);
     QString FSortColumn;
     std::vector<TSortKey> FSortKeys;
-    std::string FSortText;
     std::array<std::int64_t, 3> FSortStamp{};
     TParams FParams;
     QString FTable;

@@ -100,8 +100,7 @@ void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
                     "SELECT rowid, * FROM " + QuoteName(table) + " ORDER BY rowid");
     columns = ReadColumns(TConnection::Handle(*db), stmt.Handle(), 1);
     // The rows by their ids; the records are read when they are needed.
-    TStatement identities(TConnection::Handle(*db),
-                          "SELECT rowid FROM " + QuoteName(table) + " ORDER BY rowid");
-    ReadRowIds(identities, QStringLiteral("*"), table);
+    ReadRowIds("SELECT rowid FROM " + QuoteName(table) + " ORDER BY rowid", {}, QStringLiteral("*"),
+               table);
     SetWriter(table, columns);
 }

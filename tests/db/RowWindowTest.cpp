@@ -19,19 +19,24 @@ protected:
         TDbFolder::SetUp();
         CreateOrders();
         TTransaction transaction(Db);
-        for (int i = 1; i <= Rows; ++i) {
-            // F0 repeats with Nulls among the texts, F10 mixes numbers and Nulls.
-            const QVariant text =
-                i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("r%1").arg(i % 100));
-            const QVariant number = i % 5 == 0 ? QVariant() : QVariant(double((i * 37) % 1000) / 4);
+        for (int i = 1; i <= RowCount(); ++i) {
+            // F0 repeats with Nulls among Latin and Cyrillic texts, F10 mixes negative and
+            // positive numbers and Nulls.
+            const QVariant text = i % 7 == 0    ? QVariant()
+                                  : i % 11 == 0 ? QVariant(QStringLiteral("Ж%1").arg(i % 30))
+                                                : QVariant(QStringLiteral("r%1").arg(i % 100));
+            const QVariant number =
+                i % 5 == 0 ? QVariant() : QVariant(double((i * 37) % 1000) / 4 - 100);
             Db.Execute("INSERT INTO Orders (F0, F10, N) VALUES (?, ?, ?)", {text, number, i});
         }
         transaction.Commit();
     }
-    std::unique_ptr<TQuery> Open(const QString& order = QString()) {
+    virtual int RowCount() const { return Rows; }
+    std::unique_ptr<TQuery> Open(const QString& order = QString(),
+                                 const QString& where = QString()) {
         auto q = std::make_unique<TQuery>();
         q->Database = &Db;
-        q->SQL = QStringList{"select * from Orders", "", order};
+        q->SQL = QStringList{"select * from Orders", where, order};
         q->Open();
         return q;
     }
@@ -121,26 +126,37 @@ TEST_F(RowWindowTest, FilterEditAndDeleteFarFromTheWindow) {
 
 struct TOrderCase {
     const char* Line;
+    int Rows;          // a list of 65,536 rows or more reads its table in parts side by side
+    const char* Where; // a list of most of the table still does; one of a few rows does not
 };
 
-class ReorderTest : public RowWindowTest, public ::testing::WithParamInterface<TOrderCase> {};
+class ReorderTest : public RowWindowTest, public ::testing::WithParamInterface<TOrderCase> {
+protected:
+    int RowCount() const override { return GetParam().Rows; }
+};
 
 TEST_P(ReorderTest, SortsAsSqliteOrdersAndReadsTheColumnOnce) {
-    auto sorted = Open();
+    auto sorted = Open(QString(), GetParam().Where);
     sorted->SetRecNo(100);
     const TBookmark current = sorted->GetBookmark();
+    const int currentN = int(sorted->FieldByName("N")->AsInteger());
     ASSERT_TRUE(sorted->Reorder(GetParam().Line));
     EXPECT_EQ(sorted->SQL.last(), GetParam().Line);
     EXPECT_EQ(sorted->GetBookmark(), current) << "the current record stays current";
-    EXPECT_EQ(sorted->FieldByName("N")->AsInteger(), 100);
-    auto reference = Open(GetParam().Line + QStringLiteral(", N"));
+    EXPECT_EQ(sorted->FieldByName("N")->AsInteger(), currentN);
+    auto reference = Open(GetParam().Line + QStringLiteral(", N"), GetParam().Where);
     // Ties keep the order they had: storage order here, as ", N" gives SQLite.
     EXPECT_EQ(Walk(*sorted), Walk(*reference));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ReorderTest,
-                         ::testing::Values(TOrderCase{"order by F0"}, TOrderCase{"order by f10"},
-                                           TOrderCase{"ORDER BY F0 DESC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReorderTest,
+    ::testing::Values(TOrderCase{"order by F0", Rows, ""}, TOrderCase{"order by f10", Rows, ""},
+                      TOrderCase{"ORDER BY F0 DESC", Rows, ""},
+                      TOrderCase{"order by F0", 70000, ""},
+                      TOrderCase{"order by F10 desc", 70000, ""},
+                      TOrderCase{"order by F0", 70000, "where N % 3 <> 0"},
+                      TOrderCase{"order by F10", 70000, "where N % 1000 = 0"}));
 
 TEST_F(RowWindowTest, ReorderRefusesWhatItCannotSortAndReadsChangedValuesAgain) {
     auto q = Open();
@@ -157,11 +173,41 @@ TEST_F(RowWindowTest, ReorderRefusesWhatItCannotSortAndReadsChangedValuesAgain) 
     // A row changed since the values were read: they are read again.
     q->Last();
     const int last = int(q->FieldByName("N")->AsInteger());
-    Db.Execute("UPDATE Orders SET F10 = -1 WHERE N = ?", {last});
+    Db.Execute("UPDATE Orders SET F10 = -1000 WHERE N = ?", {last});
     ASSERT_TRUE(q->Reorder("order by F10"));
     q->Locate("N", last);
     q->Prior();
-    EXPECT_TRUE(q->FieldByName("F10")->IsNull()) << "-1 sorts right after the Nulls";
+    EXPECT_TRUE(q->FieldByName("F10")->IsNull()) << "-1000 sorts right after the Nulls";
+}
+
+// Long reads go to connections of their own beside the program's thread; where those would not
+// see what the program's own connection sees, its own reads them.
+TEST_F(RowWindowTest, ReadsSeeUncommittedRowsAndTemporaryTables) {
+    {
+        TTransaction transaction(Db);
+        Db.Execute("INSERT INTO Orders (F0, F10, N) VALUES ('new', -5000, ?)", {Rows + 1});
+        auto q = Open();
+        EXPECT_EQ(q->RecordCount(), Rows + 1);
+        ASSERT_TRUE(q->Reorder("order by F10"));
+        ASSERT_TRUE(q->Locate("N", Rows + 1));
+        q->Prior();
+        EXPECT_TRUE(q->FieldByName("F10")->IsNull()) << "the new row first after the Nulls";
+        TQuery texts;
+        texts.Database = &Db;
+        texts.SQL =
+            QStringList{"select F0 from Orders where F0 = 'new'", "union", "select 'other'"};
+        texts.Open();
+        EXPECT_EQ(texts.RecordCount(), 2);
+    }
+    EXPECT_EQ(Open()->RecordCount(), Rows) << "rolled back";
+    Db.Execute("CREATE TEMP TABLE Orders (ID INTEGER PRIMARY KEY, F0 TEXT, F10 REAL, N INTEGER)");
+    Db.Execute("INSERT INTO temp.Orders (F0, N) VALUES ('t', 1), ('u', 2)");
+    EXPECT_EQ(Open()->RecordCount(), 2) << "the temporary table hides the stored one";
+}
+
+// An order by the place of a column in the select list is the list's, not the row ids'.
+TEST_F(RowWindowTest, OrdersByAColumnsPlace) {
+    EXPECT_EQ(Walk(*Open("order by 2 desc, N")), Walk(*Open("order by F0 desc, N")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/Connection.h"
+#include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/Statement.h"
 #include "platform/db/detail/TableWriter.h"
 
@@ -21,8 +22,39 @@ void TSqlDataSet::SetWriter(const QString& table, const std::vector<TColumnInfo>
     FWriter = std::make_unique<TTableWriter>(CheckDatabase(), table, columns);
 }
 
-void TSqlDataSet::ReadRowIds(TStatement& identities, const QString& selectList,
-                             const QString& table) {
+void TSqlDataSet::StepBeside(const QString& sql, const TBinder& bind,
+                             const std::function<void(sqlite3_stmt*)>& row) {
+    TDatabase* db = CheckDatabase();
+    if (auto reader = TReadConnection::Open(*db)) {
+        std::unique_ptr<TStatement> beside;
+        try {
+            beside = std::make_unique<TStatement>(reader->Handle(), sql);
+        } catch (const EDatabaseError&) {
+            // Not to be read there: the own connection tells why, or reads it.
+        }
+        if (beside) {
+            if (bind)
+                bind(*beside);
+            RunBeside({[&] {
+                          while (beside->Step())
+                              row(beside->Handle());
+                      }},
+                      [this] { Progress(); });
+            return;
+        }
+    }
+    TStatement stmt(TConnection::Handle(*db), sql);
+    if (bind)
+        bind(stmt);
+    for (int n = 1; stmt.Step(); ++n) {
+        row(stmt.Handle());
+        if (n % 4096 == 0)
+            Progress();
+    }
+}
+
+void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
+                             const QString& selectList, const QString& table) {
     QString places;
     for (int i = 1; i <= FetchBlock; ++i)
         places += (i > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(i);
@@ -31,12 +63,11 @@ void TSqlDataSet::ReadRowIds(TStatement& identities, const QString& selectList,
                                      "SELECT rowid, " + selectList + " FROM " + QuoteName(table) +
                                          " WHERE rowid IN (" + places + ")");
     FFetchTable = table;
-    sqlite3_stmt* stmt = identities.Handle();
-    for (int n = 1; identities.Step(); ++n) {
-        AddRowId(sqlite3_column_int64(stmt, 0));
-        if (n % 4096 == 0)
-            Progress();
-    }
+    std::vector<std::int64_t> rowIds;
+    StepBeside(identities, bind,
+               [&](sqlite3_stmt* row) { rowIds.push_back(sqlite3_column_int64(row, 0)); });
+    for (std::int64_t rowId : rowIds)
+        AddRowId(rowId);
 }
 
 void TSqlDataSet::DoFetchRecords(std::span<const std::int64_t> rowIds,

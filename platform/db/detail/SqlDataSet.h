@@ -1,10 +1,12 @@
 #pragma once
 // A dataset read from the SQLite file of a connection, whose posts, when it has a table to
 // write to, go back to that table.
+#include <functional>
 #include <memory>
 
 #include "platform/db/DataSet.h"
 
+struct sqlite3_stmt;
 class TDatabase;
 class TStatement;
 class TTableWriter;
@@ -23,10 +25,19 @@ protected:
     // in that table; without a writer the dataset is read-only.
     void SetWriter(const QString& table, const std::vector<TColumnInfo>& columns);
     bool HasWriter() const { return FWriter != nullptr; }
-    // Rows read lazily: the row ids come from a statement whose first column is the row id, in
-    // its order; the records are read when needed by the dataset's columns `selectList` ("*" or
-    // column names) of `table`.
-    void ReadRowIds(TStatement& identities, const QString& selectList, const QString& table);
+    // Binds the parameters of a statement of this dataset.
+    using TBinder = std::function<void(TStatement& statement)>;
+    // Steps the select `sql` to its end and calls `row` on each of its rows: on a read connection
+    // beside this thread where the database allows it, with progress going on meanwhile, else on
+    // the database's own connection with progress between rows. `row` runs on the thread that
+    // steps: let it touch nothing but what the caller keeps for it.
+    void StepBeside(const QString& sql, const TBinder& bind,
+                    const std::function<void(sqlite3_stmt* row)>& row);
+    // Rows read lazily: the row ids come from the select `identities`, whose first column is the
+    // row id, in its order; the records are read when needed by the dataset's columns
+    // `selectList` ("*" or column names) of `table`.
+    void ReadRowIds(const QString& identities, const TBinder& bind, const QString& selectList,
+                    const QString& table);
     void DoFetchRecords(std::span<const std::int64_t> rowIds,
                         std::span<const std::uint32_t> serials,
                         std::vector<TRecord::Ptr>& records) override;

@@ -1,0 +1,67 @@
+// Times the steps of the main window's lists on a data folder of the program (as the
+// whole-program benchmark makes it), without the window:
+//   ListTimes FOLDER
+// opening the budget list, sorting it by an unindexed column both ways, opening it with a date
+// filter, and the recipient list of the three tables; with the longest gap between two progress
+// calls of each step, which is how long the window would stand still.
+#include <QCoreApplication>
+#include <QDate>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Ms(TClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Runs a step and prints its time and the longest wait between progress calls.
+template <class F> void Time(const char* name, TQuery& q, F&& step) {
+    TClock::time_point last = TClock::now();
+    double longest = 0;
+    q.OnProgress = [&] {
+        const auto now = TClock::now();
+        longest = std::max(longest, Ms(now - last));
+        last = now;
+    };
+    const auto start = TClock::now();
+    step();
+    const auto end = TClock::now();
+    longest = std::max(longest, Ms(end - last));
+    std::printf("%-34s %8.0f ms   longest without progress %6.0f ms   rows %d\n", name,
+                Ms(end - start), longest, q.RecordCount());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argv[0]);
+        return 2;
+    }
+    TDatabase db(QStringLiteral("bench"));
+    db.SetPath(QString::fromLocal8Bit(argv[1]));
+    TQuery list;
+    list.Database = &db;
+    list.SQL = QStringList{"select * from PlNarData", "", ""};
+    Time("open the budget list", list, [&] { list.Open(); });
+    Time("sort by F11", list, [&] { list.Reorder("order by F11"); });
+    Time("sort by F11 desc", list, [&] { list.Reorder("order by F11 desc"); });
+    Time("sort by F13", list, [&] { list.Reorder("order by F13"); });
+    list.Close();
+    list.SQL = QStringList{"select * from PlNarData", "where (F3 >= :Ot)", ""};
+    list.ParamByName("Ot").SetAsDate(QDate(2024, 7, 1));
+    Time("open with a date filter", list, [&] { list.Open(); });
+    TQuery recipients;
+    recipients.Database = &db;
+    recipients.SQL = QStringList{"select F4 from PlNarData", "union ", "select F4 from KrPrevData",
+                                 "union", "select F4 from DirDebData"};
+    Time("recipient list", recipients, [&] { recipients.Open(); });
+    return 0;
+}

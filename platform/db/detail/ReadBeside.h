@@ -1,0 +1,66 @@
+#pragma once
+// Long reads on threads beside the caller's, each on a read-only connection of its own to the
+// same file, while the caller keeps its event loop going through a progress callback. An SQLite
+// connection serves one thread at a time: a database's own connection never leaves its thread.
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+class TDatabase;
+
+class TReadConnection {
+public:
+    // A read-only connection to the file of db, when it sees what db's own connection sees: not
+    // while db is inside a transaction or has temporary tables. Null otherwise, and when the file
+    // cannot be opened so.
+    static std::unique_ptr<TReadConnection> Open(TDatabase& db);
+    TReadConnection(const TReadConnection&) = delete;
+    TReadConnection& operator=(const TReadConnection&) = delete;
+    ~TReadConnection();
+    sqlite3* Handle() const { return FDb; }
+
+private:
+    explicit TReadConnection(sqlite3* db) : FDb(db) {}
+    sqlite3* FDb;
+};
+
+// How many reads or sorts run side by side: the processor's threads, at most four.
+int SideThreads();
+
+// Runs each work on a thread of its own and returns when all are done, calling progress about
+// every 20 ms meanwhile (on the calling thread). The first exception of a work is rethrown here,
+// after every work ended.
+void RunBeside(const std::vector<std::function<void()>>& works,
+               const std::function<void()>& progress);
+
+// Sorts [first, last) by less in SideThreads() parts side by side, then merges them; progress
+// as RunBeside. Not stable: give less a last key that tells every two elements apart.
+template <class It, class Less>
+void SortBeside(It first, It last, Less less, const std::function<void()>& progress) {
+    const auto size = std::distance(first, last);
+    if (size < 65536) {
+        std::sort(first, last, less);
+        return;
+    }
+    const int parts = SideThreads();
+    std::vector<It> bounds;
+    for (int i = 0; i <= parts; ++i)
+        bounds.push_back(first + size * i / parts);
+    std::vector<std::function<void()>> works;
+    for (int i = 0; i < parts; ++i)
+        works.push_back([&, i] { std::sort(bounds[i], bounds[i + 1], less); });
+    RunBeside(works, progress);
+    for (std::size_t width = 1; width < std::size_t(parts); width *= 2) {
+        works.clear();
+        for (std::size_t i = 0; i + width < std::size_t(parts); i += 2 * width) {
+            const std::size_t end = std::min(i + 2 * width, std::size_t(parts));
+            works.push_back([&, i, width, end] {
+                std::inplace_merge(bounds[i], bounds[i + width], bounds[end], less);
+            });
+        }
+        RunBeside(works, progress);
+    }
+}
