@@ -97,6 +97,11 @@ int TMain::CurrentID(const TQuery& list) {
 
 // ---- datasets ----------------------------------------------------------------------------
 
+// Long reads and sorts of the lists let the window repaint, but take no input meanwhile.
+void TMain::RepaintMeanwhile() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TMain::CreateDataSets() {
     const struct {
         TOrderKind Kind;
@@ -120,10 +125,7 @@ void TMain::CreateDataSets() {
         DefineEditTable(page.Edit, page.Kind, &Database1);
         page.Edit.Name = QString::fromLatin1(page.EditName);
         page.ListSource.SetDataSet(&page.List);
-        // Long reads and sorts of a list let the window repaint, but take no input meanwhile.
-        page.List.OnProgress = [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
+        page.List.OnProgress = RepaintMeanwhile;
         page.EditSource.SetDataSet(&page.Edit);
     }
     // The IBAN check runs on the edit tables only.
@@ -147,6 +149,7 @@ void TMain::CreateDataSets() {
                              "union", "select F4 from DirDebData"};
     qryPol.AddField(QStringLiteral("F4"), TFieldType::ftString, 26)
         ->SetDisplayLabel(QStringLiteral("Получател"));
+    qryPol.OnProgress = RepaintMeanwhile;
     dsPol.SetDataSet(&qryPol);
 }
 

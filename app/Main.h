@@ -155,6 +155,7 @@ public:
 
 private:
     void CreateDataSets();
+    static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
     QWidget* CreateFilterBar();

@@ -1,7 +1,7 @@
 // Loaded into the program by the whole-program benchmark (LD_PRELOAD): once the application
 // object exists, it writes to the file named by ZOREL_PROBE_LOG, with milliseconds counted from
 // ZOREL_PROBE_START (nanoseconds of the real-time clock when the program was started):
-//   shown AT       the first paint of the main window's grid
+//   shown AT       the first paint of a grid with rows
 //   stall AT GAP   the event loop stood still for GAP ms (over 50), ending at AT
 //   tick AT        the event loop runs (every 250 ms)
 // A 5 ms timer finds the stand-stills; the program itself is not changed.
@@ -57,8 +57,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!FShown && event->type() == QEvent::Paint && watched->parent() &&
-            qobject_cast<QAbstractItemView*>(watched->parent())) {
+        const auto* view =
+            watched->parent() ? qobject_cast<QAbstractItemView*>(watched->parent()) : nullptr;
+        if (!FShown && event->type() == QEvent::Paint && view && view->model() &&
+            view->model()->rowCount() > 0) {
             FShown = true;
             std::fprintf(Log(), "shown %.0f\n", NowMs());
             std::fflush(Log());

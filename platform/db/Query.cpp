@@ -127,9 +127,12 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
         // A select of plain columns from one table: the rows by their ids, in the query's order
         // and with its conditions; the records are read when they are needed.
         try {
-            ReadRowIds(
-                "SELECT " + QuoteName(table) + ".rowid FROM " + tableToken + rest,
-                [this](TStatement& identities) { BindParams(identities); }, selectList, table);
+            // Without an order the rows come in the table's order, whichever index SQLite reads.
+            static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            ReadRowIds("SELECT " + QuoteName(table) + ".rowid FROM " + tableToken + rest,
+                       [this](TStatement& identities) { BindParams(identities); }, selectList,
+                       table, !ordered.match(rest).hasMatch());
         } catch (const EDatabaseError& e) {
             throw EDatabaseError(DisplayName() + ": " + e.Message());
         }

@@ -205,6 +205,14 @@ TEST_F(RowWindowTest, ReadsSeeUncommittedRowsAndTemporaryTables) {
     EXPECT_EQ(Open()->RecordCount(), 2) << "the temporary table hides the stored one";
 }
 
+// SQLite may read the row ids through an index, in the index's order.
+TEST_F(RowWindowTest, WithoutAnOrderRowsComeInTableOrder) {
+    Db.Execute("CREATE INDEX Orders_F0 ON Orders (F0)");
+    const std::vector<int> walked = Walk(*Open(QString(), "where F0 >= 'r'"));
+    EXPECT_EQ(int(walked.size()), Rows - Rows / 7) << "every text but the Nulls";
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+}
+
 // An order by the place of a column in the select list is the list's, not the row ids'.
 TEST_F(RowWindowTest, OrdersByAColumnsPlace) {
     EXPECT_EQ(Walk(*Open("order by 2 desc, N")), Walk(*Open("order by F0 desc, N")));

@@ -29,8 +29,6 @@ std::unique_ptr<TReadConnection> TReadConnection::Open(TDatabase& db) {
     }
     sqlite3_extended_result_codes(reader, 1);
     sqlite3_busy_timeout(reader, 5000);
-    // Pages straight from the file's mapping: a whole-table read copies nothing.
-    sqlite3_exec(reader, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
     if (!db.PrivateDir.isEmpty())
         sqlite3_exec(reader, "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr);
     return std::unique_ptr<TReadConnection>(new TReadConnection(reader));

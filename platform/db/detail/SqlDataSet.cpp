@@ -54,7 +54,7 @@ void TSqlDataSet::StepBeside(const QString& sql, const TBinder& bind,
 }
 
 void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
-                             const QString& selectList, const QString& table) {
+                             const QString& selectList, const QString& table, bool byRowId) {
     QString places;
     for (int i = 1; i <= FetchBlock; ++i)
         places += (i > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(i);
@@ -66,6 +66,8 @@ void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
     std::vector<std::int64_t> rowIds;
     StepBeside(identities, bind,
                [&](sqlite3_stmt* row) { rowIds.push_back(sqlite3_column_int64(row, 0)); });
+    if (byRowId && !std::is_sorted(rowIds.begin(), rowIds.end()))
+        SortBeside(rowIds.begin(), rowIds.end(), std::less<>{}, [this] { Progress(); });
     for (std::int64_t rowId : rowIds)
         AddRowId(rowId);
 }

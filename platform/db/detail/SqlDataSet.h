@@ -34,10 +34,10 @@ protected:
     void StepBeside(const QString& sql, const TBinder& bind,
                     const std::function<void(sqlite3_stmt* row)>& row);
     // Rows read lazily: the row ids come from the select `identities`, whose first column is the
-    // row id, in its order; the records are read when needed by the dataset's columns
-    // `selectList` ("*" or column names) of `table`.
+    // row id, in its order or, with `byRowId`, in the order of the ids; the records are read
+    // when needed by the dataset's columns `selectList` ("*" or column names) of `table`.
     void ReadRowIds(const QString& identities, const TBinder& bind, const QString& selectList,
-                    const QString& table);
+                    const QString& table, bool byRowId = false);
     void DoFetchRecords(std::span<const std::int64_t> rowIds,
                         std::span<const std::uint32_t> serials,
                         std::vector<TRecord::Ptr>& records) override;
