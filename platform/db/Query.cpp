@@ -130,9 +130,10 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
             // Without an order the rows come in the table's order, whichever index SQLite reads.
             static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
                                                     QRegularExpression::CaseInsensitiveOption);
-            ReadRowIds("SELECT " + QuoteName(table) + ".rowid FROM " + tableToken + rest,
-                       [this](TStatement& identities) { BindParams(identities); }, selectList,
-                       table, !ordered.match(rest).hasMatch());
+            ReadRowIds(
+                "SELECT " + QuoteName(table) + ".rowid FROM " + tableToken + rest,
+                [this](TStatement& identities) { BindParams(identities); }, selectList, table,
+                !ordered.match(rest).hasMatch());
         } catch (const EDatabaseError& e) {
             throw EDatabaseError(DisplayName() + ": " + e.Message());
         }
