@@ -171,6 +171,7 @@ protected:
         FLastSerial = std::max(FLastSerial, serial);
         FRows.push_back(TRowSlot{std::move(row), rowId, serial});
     }
+    void ReserveRows(std::size_t count) { FRows.reserve(count); }
     void AddRowId(std::int64_t rowId) {
         FRows.push_back(TRowSlot{nullptr, rowId, NextSerial()});
         FLazy = true;

@@ -211,6 +211,14 @@ TEST_F(RowWindowTest, WithoutAnOrderRowsComeInTableOrder) {
     const std::vector<int> walked = Walk(*Open(QString(), "where F0 >= 'r'"));
     EXPECT_EQ(int(walked.size()), Rows - Rows / 7) << "every text but the Nulls";
     EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+    // Row ids far apart, below zero among them.
+    Db.Execute("INSERT INTO Orders (rowid, F0, N) VALUES (-5, 'a', -1), (1000000000000000, 'b', ?)",
+               {Rows + 1});
+    const std::vector<int> spread = Walk(*Open(QString(), "where F0 < 'r2'"));
+    ASSERT_GE(spread.size(), 3u);
+    EXPECT_EQ(spread.front(), -1);
+    EXPECT_EQ(spread.back(), Rows + 1);
+    EXPECT_TRUE(std::is_sorted(spread.begin(), spread.end()));
 }
 
 // An order by the place of a column in the select list is the list's, not the row ids'.

@@ -38,6 +38,10 @@ protected:
     // when needed by the dataset's columns `selectList` ("*" or column names) of `table`.
     void ReadRowIds(const QString& identities, const TBinder& bind, const QString& selectList,
                     const QString& table, bool byRowId = false);
+    // The row ids of a select without an order, gathered inside SQLite on a read connection;
+    // false, with nothing read, where that cannot be done.
+    bool CollectRowIds(const QString& identities, const TBinder& bind,
+                       std::vector<std::int64_t>& rowIds);
     void DoFetchRecords(std::span<const std::int64_t> rowIds,
                         std::span<const std::uint32_t> serials,
                         std::vector<TRecord::Ptr>& records) override;
