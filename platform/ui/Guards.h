@@ -36,8 +36,10 @@ class TBookmarkGuard {
 public:
     explicit TBookmarkGuard(TDataSet& dataSet)
         : FDataSet(dataSet), FBookmark(dataSet.GetBookmark()) {}
+    // A record still being edited or inserted stays current: going back would post it or throw
+    // out of the destructor.
     ~TBookmarkGuard() {
-        if (FDataSet.BookmarkValid(FBookmark))
+        if (FDataSet.State() == TDataSetState::dsBrowse && FDataSet.BookmarkValid(FBookmark))
             FDataSet.GotoBookmark(FBookmark);
     }
     TBookmarkGuard(const TBookmarkGuard&) = delete;

@@ -39,13 +39,15 @@ TEST(Guards, BookmarkGuardReturnsToTheRecordOnEveryPathWhileItExists) {
     struct TCase {
         bool Fail;
         bool DeleteIt;
+        bool EditLast;
         int ExpectedN;
         const char* Reason;
     };
     const TCase cases[] = {
-        {false, false, 3, "normal end: back on the third row"},
-        {true, false, 3, "thrown: back on the third row"},
-        {false, true, 5, "the row was deleted: the dataset stays where it is"},
+        {false, false, false, 3, "normal end: back on the third row"},
+        {true, false, false, 3, "thrown: back on the third row"},
+        {false, true, false, 5, "the row was deleted: the dataset stays where it is"},
+        {true, false, true, 77, "thrown while editing: the edit stays, nothing posted"},
     };
     for (const TCase& c : cases) {
         TkbmMemTable table;
@@ -56,11 +58,17 @@ TEST(Guards, BookmarkGuardReturnsToTheRecordOnEveryPathWhileItExists) {
             if (c.DeleteIt)
                 table.Delete();
             table.Last();
+            if (c.EditLast) {
+                table.Edit();
+                table.FieldByName("N")->SetAsInteger(77);
+            }
             if (c.Fail)
                 throw std::runtime_error("failure while walking");
         } catch (const std::runtime_error&) {
         }
         EXPECT_EQ(table.FieldByName("N")->AsInteger(), c.ExpectedN) << c.Reason;
+        EXPECT_EQ(table.State(), c.EditLast ? TDataSetState::dsEdit : TDataSetState::dsBrowse)
+            << c.Reason;
     }
 }
 
