@@ -1,7 +1,5 @@
 #include "components/grid/GridFilterU.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -15,8 +13,7 @@ QPointer<TGridFilter> OpenFilter;
 
 } // namespace
 
-TGridFilter::TGridFilter(TKelDBGrid* grid, QWidget* parent) : TForm(parent), FGrid(grid) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+TGridFilter::TGridFilter(TKelDBGrid* grid, QWidget* parent) : TGridPopup(parent), FGrid(grid) {
     SetName(QStringLiteral("GridFilter"));
     SetCaption(QStringLiteral("Филтър"));
     SetPosition(poScreenCenter);
@@ -43,7 +40,7 @@ TGridFilter::TGridFilter(TKelDBGrid* grid, QWidget* parent) : TForm(parent), FGr
     QPalette black = Edit1->palette();
     black.setColor(QPalette::Text, Qt::black);
     Edit1->setPalette(black);
-    Edit1->installEventFilter(this);
+    SetPopupEdit(Edit1);
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
 
     OnClose = [this](TCloseAction& action) { FormClose(action); };
@@ -59,39 +56,9 @@ TGridFilter* TGridFilter::Current() {
     return OpenFilter;
 }
 
-void TGridFilter::ShowPopup() {
-    show();
-    raise();
-    activateWindow();
-    Edit1->setFocus();
-}
-
 void TGridFilter::Edit1Change() {
     if (FGrid)
         FGrid->SetFilterText(Edit1->text());
-}
-
-bool TGridFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return TForm::eventFilter(watched, event);
-}
-
-void TGridFilter::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            FWasActive = true;
-        else if (FWasActive)
-            FormDeactivate();
-    }
-    TForm::changeEvent(event);
-}
-
-void TGridFilter::FormDeactivate() {
-    close();
 }
 
 void TGridFilter::FormClose(TCloseAction& action) {

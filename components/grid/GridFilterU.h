@@ -4,14 +4,14 @@
 // closes. The filter stays in force after it has closed.
 #include <QPointer>
 
-#include "platform/ui/Form.h"
+#include "components/grid/GridPopup.h"
 
 class QLabel;
 class QLineEdit;
 class TKelDBGrid;
 class TPanel;
 
-class TGridFilter : public TForm {
+class TGridFilter : public TGridPopup {
     Q_OBJECT
 public:
     // Client area 274 x 71, centred on the screen, the edit box empty; becomes the open filter
@@ -27,18 +27,9 @@ public:
     QLabel* Label1; // "Филтър"
     QLineEdit* Edit1;
 
-    // Shows the form without waiting, active, with the focus in Edit1.
-    void ShowPopup();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void Edit1Change();
-    void FormDeactivate();
     void FormClose(TCloseAction& action);
 
     QPointer<TKelDBGrid> FGrid;
-    bool FWasActive = false;
 };

@@ -1,7 +1,5 @@
 #include "components/grid/USuma.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -20,8 +18,7 @@ QFont FontOfHeight(int pixels) {
 
 } // namespace
 
-TSuma::TSuma(QWidget* parent) : TForm(parent) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+TSuma::TSuma(QWidget* parent) : TGridPopup(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     SetName(QStringLiteral("Suma"));
     SetCaption(QStringLiteral("Сума"));
@@ -55,7 +52,7 @@ TSuma::TSuma(QWidget* parent) : TForm(parent) {
     light.setColor(QPalette::Base, light.color(QPalette::Light));
     light.setColor(QPalette::Text, Qt::black);
     Edit1->setPalette(light);
-    Edit1->installEventFilter(this);
+    SetPopupEdit(Edit1);
 
     OnShow = [this] { FormShow(); };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
@@ -73,10 +70,7 @@ TSuma* TSuma::Current() {
 
 void TSuma::ShowPopup() {
     Label1->adjustSize();
-    show();
-    raise();
-    activateWindow();
-    Edit1->setFocus();
+    TGridPopup::ShowPopup();
 }
 
 void TSuma::FormShow() {
@@ -87,29 +81,6 @@ void TSuma::FormShow() {
         Panel1->resize(width, Panel1->height());
         Edit1->resize(width - 19, Edit1->height()); // anchored left and right
     }
-}
-
-bool TSuma::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return TForm::eventFilter(watched, event);
-}
-
-void TSuma::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            FWasActive = true;
-        else if (FWasActive)
-            FormDeactivate();
-    }
-    TForm::changeEvent(event);
-}
-
-void TSuma::FormDeactivate() {
-    close();
 }
 
 void TSuma::FormClose(TCloseAction& action) {

@@ -3,13 +3,13 @@
 // activation, and frees itself when it closes.
 #include <QPointer>
 
-#include "platform/ui/Form.h"
+#include "components/grid/GridPopup.h"
 
 class QLabel;
 class QLineEdit;
 class TPanel;
 
-class TSuma : public TForm {
+class TSuma : public TGridPopup {
     Q_OBJECT
 public:
     // Caption "Сума", client area 150 x 76, centred on the screen; becomes the open sum form.
@@ -24,17 +24,10 @@ public:
     QLabel* Label1;   // "Сума на " and the field's name
     QLineEdit* Edit1; // the sum, read-only
 
-    // Shows the form without waiting, active, with the focus in Edit1.
+    // Shows the form without waiting, active, with the focus in Edit1, as wide as its label.
     void ShowPopup();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void FormShow();
-    void FormDeactivate();
     void FormClose(TCloseAction& action);
-
-    bool FWasActive = false;
 };
