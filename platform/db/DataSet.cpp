@@ -6,6 +6,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/ValueCompare.h"
 
 TDataSet::TDataSet() = default;
@@ -371,12 +372,29 @@ std::vector<std::pair<std::int64_t, std::uint32_t>> TDataSet::RowIdentities() co
 void TDataSet::ReorderRows(const std::vector<std::uint32_t>& positions) {
     CheckBrowseMode();
     const TBookmark current = GetBookmark();
-    std::vector<TRowSlot> rows;
-    rows.reserve(FRows.size());
-    for (std::uint32_t position : positions)
-        rows.push_back(std::move(FRows[position]));
-    FRows = std::move(rows);
-    InvalidatePositions();
+    // 1. Beside the window, which may go on reading records meanwhile: the rows' identities in
+    // their new places, where each row goes, and where each serial now stands.
+    std::vector<TRowSlot> rows(FRows.size());
+    std::vector<std::uint32_t> placeOf(FRows.size());
+    std::vector<int> baseOfSerial(std::size_t(FLastSerial) + 1, -1);
+    RunBeside({[&] {
+                  for (std::size_t i = 0; i < positions.size(); ++i) {
+                      const TRowSlot& old = FRows[positions[i]];
+                      rows[i].RowId = old.RowId;
+                      rows[i].Serial = old.Serial;
+                      placeOf[positions[i]] = std::uint32_t(i);
+                      baseOfSerial[old.Serial] = int(i);
+                  }
+              }},
+              [this] { Progress(); });
+    // 2. The records held go along with their rows.
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (FRows[i].Record)
+            rows[placeOf[i]].Record = std::move(FRows[i].Record);
+    FRows.swap(rows);
+    FBaseOfSerial.swap(baseOfSerial);
+    FViewOfBase.clear();
+    FPositionsValid = true;
     if (FFiltered)
         BuildView();
     const int pos = current.IsNull() ? -1 : ViewPosOfSerial(current.Serial);

@@ -144,7 +144,8 @@ public:
     // WindowSize of them, whatever the number of rows.
     int LoadedRecordCount() const;
     static constexpr int WindowSize = 4096;
-    // Called about every 50 ms while a long read or sort runs, for the program to repaint.
+    // Called about every 50 ms while a long read or sort runs, for the program to repaint; the
+    // read goes on beside it. The handler may read the dataset's rows, never change or move it.
     std::function<void()> OnProgress;
 
 protected:

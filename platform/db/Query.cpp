@@ -386,10 +386,13 @@ bool TQuery::Reorder(const QString& orderLine) {
         std::uint8_t Class; // nulls, numbers, texts
     };
     std::vector<TItem> items(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TSortKey& key = FSortKeys[rows[i].second];
-        items[i] = TItem{key.Key, std::uint32_t(i), key.Class};
-    }
+    RunBeside({[&] {
+                  for (std::size_t i = 0; i < rows.size(); ++i) {
+                      const TSortKey& key = FSortKeys[rows[i].second];
+                      items[i] = TItem{key.Key, std::uint32_t(i), key.Class};
+                  }
+              }},
+              [this] { Progress(); });
     const auto before = [descending](const TItem& a, const TItem& b) {
         if (a.Class != b.Class)
             return descending ? a.Class > b.Class : a.Class < b.Class;
