@@ -180,6 +180,21 @@ TEST_F(RowWindowTest, ReorderRefusesWhatItCannotSortAndReadsChangedValuesAgain) 
     EXPECT_TRUE(q->FieldByName("F10")->IsNull()) << "-1000 sorts right after the Nulls";
 }
 
+TEST_F(RowWindowTest, ReorderKeepsARecordFilter) {
+    const auto even = [](TDataSet& d, bool& accept) {
+        accept = d.FieldByName("N")->AsInteger() % 2 == 0;
+    };
+    auto sorted = Open();
+    sorted->OnFilterRecord = even;
+    sorted->SetFiltered(true);
+    ASSERT_TRUE(sorted->Reorder("order by F10 desc"));
+    auto reference = Open("order by F10 desc, N");
+    reference->OnFilterRecord = even;
+    reference->SetFiltered(true);
+    EXPECT_EQ(sorted->RecordCount(), Rows / 2);
+    EXPECT_EQ(Walk(*sorted), Walk(*reference));
+}
+
 // Long reads go to connections of their own beside the program's thread; where those would not
 // see what the program's own connection sees, its own reads them.
 TEST_F(RowWindowTest, ReadsSeeUncommittedRowsAndTemporaryTables) {
