@@ -276,8 +276,8 @@ bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
     const auto progress = [this] { Progress(); };
     // 1. The rows by row id, to find the row of each value.
     TRowIdentities rows = RowIdentities();
-    if (!std::is_sorted(rows.begin(), rows.end())) // in table order unless sorted since
-        SortBeside(rows.begin(), rows.end(), std::less<>{}, progress);
+    SortByRowId(
+        rows, [](const auto& row) { return row.first; }, progress);
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);

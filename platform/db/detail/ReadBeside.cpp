@@ -39,7 +39,7 @@ TReadConnection::~TReadConnection() {
 }
 
 int SideThreads() {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
 void RunBeside(const std::vector<std::function<void()>>& works,

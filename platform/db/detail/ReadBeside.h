@@ -3,6 +3,7 @@
 // same file, while the caller keeps its event loop going through a progress callback. An SQLite
 // connection serves one thread at a time: a database's own connection never leaves its thread.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -27,7 +28,7 @@ private:
     sqlite3* FDb;
 };
 
-// How many reads or sorts run side by side: the processor's threads, at most four.
+// How many reads or sorts run side by side: the processor's threads, at most eight.
 int SideThreads();
 
 // Runs each work on a thread of its own and returns when all are done, calling progress about
@@ -63,4 +64,34 @@ void SortBeside(It first, It last, Less less, const std::function<void()>& progr
         }
         RunBeside(works, progress);
     }
+}
+
+// Puts items in ascending order of their row ids (idOf(item)), which are distinct, as a table's
+// are. Where they lie close together, as they usually do, each item is placed by its id in a map
+// of the id range, read back in order; else they are sorted as SortBeside does.
+template <class T, class IdOf>
+void SortByRowId(std::vector<T>& items, IdOf idOf, const std::function<void()>& progress) {
+    const auto less = [&](const T& a, const T& b) { return idOf(a) < idOf(b); };
+    if (items.empty() || std::is_sorted(items.begin(), items.end(), less))
+        return;
+    const auto [low, high] = std::minmax_element(items.begin(), items.end(), less);
+    const std::int64_t base = idOf(*low);
+    const std::uint64_t span = std::uint64_t(idOf(*high)) - std::uint64_t(base);
+    if (span / 16 > items.size()) {
+        SortBeside(items.begin(), items.end(), less, progress);
+        return;
+    }
+    RunBeside({[&] {
+                  std::vector<std::uint32_t> placed(span + 1); // the item's index + 1, or 0
+                  for (std::size_t i = 0; i < items.size(); ++i)
+                      placed[std::uint64_t(idOf(items[i])) - std::uint64_t(base)] =
+                          std::uint32_t(i + 1);
+                  std::vector<T> sorted;
+                  sorted.reserve(items.size());
+                  for (std::uint32_t at : placed)
+                      if (at != 0)
+                          sorted.push_back(items[at - 1]);
+                  items.swap(sorted);
+              }},
+              progress);
 }

@@ -1,7 +1,6 @@
 #include "platform/db/detail/SqlDataSet.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -56,30 +55,6 @@ void TSqlDataSet::StepBeside(const QString& sql, const TBinder& bind,
 
 namespace {
 
-// Row ids in ascending order. The ids of one table are distinct: where they lie close together,
-// as a table's usually do, each sets its bit in a map of the range, read back in order.
-void SortRowIds(std::vector<std::int64_t>& rowIds, const std::function<void()>& progress) {
-    if (rowIds.empty() || std::is_sorted(rowIds.begin(), rowIds.end()))
-        return;
-    const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());
-    const std::int64_t base = *low;
-    const std::uint64_t span = std::uint64_t(*high) - std::uint64_t(base);
-    if (span / 16 > rowIds.size()) {
-        SortBeside(rowIds.begin(), rowIds.end(), std::less<>{}, progress);
-        return;
-    }
-    std::vector<std::uint64_t> bits(span / 64 + 1);
-    for (std::int64_t id : rowIds) {
-        const std::uint64_t at = std::uint64_t(id) - std::uint64_t(base);
-        bits[at / 64] |= std::uint64_t(1) << (at % 64);
-    }
-    std::size_t next = 0;
-    for (std::size_t word = 0; word < bits.size(); ++word)
-        for (std::uint64_t w = bits[word]; w != 0; w &= w - 1)
-            rowIds[next++] = base + std::int64_t(word * 64 + std::size_t(std::countr_zero(w)));
-    rowIds.resize(next);
-}
-
 // An aggregate that appends every row id it is given to the vector of its function.
 void CollectRowId(sqlite3_context* context, int, sqlite3_value** values) {
     try {
@@ -129,7 +104,8 @@ void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
         StepBeside(identities, bind,
                    [&](sqlite3_stmt* row) { rowIds.push_back(sqlite3_column_int64(row, 0)); });
     if (byRowId)
-        SortRowIds(rowIds, [this] { Progress(); });
+        SortByRowId(
+            rowIds, [](std::int64_t id) { return id; }, [this] { Progress(); });
     ReserveRows(rowIds.size());
     for (std::int64_t rowId : rowIds)
         AddRowId(rowId);
