@@ -234,6 +234,9 @@ TEST_F(RowWindowTest, WithoutAnOrderRowsComeInTableOrder) {
     EXPECT_EQ(spread.front(), -1);
     EXPECT_EQ(spread.back(), Rows + 1);
     EXPECT_TRUE(std::is_sorted(spread.begin(), spread.end()));
+    auto sorted = Open();
+    ASSERT_TRUE(sorted->Reorder("order by F0 desc"));
+    EXPECT_EQ(Walk(*sorted), Walk(*Open("order by F0 desc, N")));
 }
 
 // An order by the place of a column in the select list is the list's, not the row ids'.
