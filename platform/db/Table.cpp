@@ -99,8 +99,8 @@ void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
     TStatement stmt(TConnection::Handle(*db),
                     "SELECT rowid, * FROM " + QuoteName(table) + " ORDER BY rowid");
     columns = ReadColumns(TConnection::Handle(*db), stmt.Handle(), 1);
-    // The rows by their ids; the records are read when they are needed.
-    ReadRowIds("SELECT rowid FROM " + QuoteName(table) + " ORDER BY rowid", {}, QStringLiteral("*"),
-               table);
+    // The rows by their ids, in their order (read through the smallest index, which is quicker
+    // than the table itself); the records are read when they are needed.
+    ReadRowIds("SELECT rowid FROM " + QuoteName(table), {}, QStringLiteral("*"), table, true);
     SetWriter(table, columns);
 }

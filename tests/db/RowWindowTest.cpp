@@ -226,6 +226,9 @@ TEST_F(RowWindowTest, WithoutAnOrderRowsComeInTableOrder) {
     const std::vector<int> walked = Walk(*Open(QString(), "where F0 >= 'r'"));
     EXPECT_EQ(int(walked.size()), Rows - Rows / 7) << "every text but the Nulls";
     EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+    const std::vector<int> table = Walk(*OpenOrders());
+    EXPECT_EQ(int(table.size()), Rows);
+    EXPECT_TRUE(std::is_sorted(table.begin(), table.end())) << "a table in its own order";
     // Row ids far apart, below zero among them.
     Db.Execute("INSERT INTO Orders (rowid, F0, N) VALUES (-5, 'a', -1), (1000000000000000, 'b', ?)",
                {Rows + 1});
