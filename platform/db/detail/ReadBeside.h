@@ -3,10 +3,12 @@
 // same file, while the caller keeps its event loop going through a progress callback. An SQLite
 // connection serves one thread at a time: a database's own connection never leaves its thread.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 struct sqlite3;
@@ -79,6 +81,24 @@ void SortByRowId(std::vector<T>& items, IdOf idOf, const std::function<void()>& 
     const std::uint64_t span = std::uint64_t(idOf(*high)) - std::uint64_t(base);
     if (span / 16 > items.size()) {
         SortBeside(items.begin(), items.end(), less, progress);
+        return;
+    }
+    if constexpr (std::is_same_v<T, std::int64_t>) {
+        // Bare ids: a bit for each id of the range.
+        RunBeside({[&] {
+                      std::vector<std::uint64_t> bits(span / 64 + 1);
+                      for (std::int64_t id : items) {
+                          const std::uint64_t at = std::uint64_t(id) - std::uint64_t(base);
+                          bits[at / 64] |= std::uint64_t(1) << (at % 64);
+                      }
+                      std::size_t next = 0;
+                      for (std::size_t word = 0; word < bits.size(); ++word)
+                          for (std::uint64_t w = bits[word]; w != 0; w &= w - 1)
+                              items[next++] =
+                                  base + std::int64_t(word * 64 + std::size_t(std::countr_zero(w)));
+                      items.resize(next);
+                  }},
+                  progress);
         return;
     }
     RunBeside({[&] {
