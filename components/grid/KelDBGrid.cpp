@@ -133,6 +133,7 @@ bool TKelDBGrid::DoMouseWheel(int delta) {
 void TKelDBGrid::MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y) {
     FMouseX = x;
     FMouseY = y;
+    FMouseShift = shift;
     // The auto-fit of a double click swallows only the title click of that double click; the
     // platform reports none for a press on a border, so a new press forgets it.
     FColumnSized = false;
@@ -159,7 +160,8 @@ void TKelDBGrid::DblClick() {
 void TKelDBGrid::AutoFitColumn(TColumn* column) {
     if (!column)
         return;
-    if (FKeyShift == TShiftState(ssCtrl)) {
+    // Ctrl held as the border was double-clicked, whether or not the grid saw it pressed.
+    if (FKeyShift == TShiftState(ssCtrl) || FMouseShift == TShiftState(ssCtrl)) {
         const int width = std::max(1, Canvas().TextWidth(column->TitleCaption()));
         column->SetWidth(width + (column == SortColumn() ? 20 : 5));
         return;

@@ -341,6 +341,7 @@ private:
     void DrawSortMark(int acol);
 
     TShiftState FKeyShift;
+    TShiftState FMouseShift; // of the last mouse press
     bool FKeyAborted = false;
     int FMouseX = 0;
     int FMouseY = 0;

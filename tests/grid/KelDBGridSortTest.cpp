@@ -224,6 +224,15 @@ TEST(KelDBGridAutoFit, WidestValueOrTitleWithCtrl) {
 
     f.DoubleClickTitle(f.RightBorder(2), Qt::ControlModifier);
     EXPECT_EQ(column->Width(), canvas.TextWidth(column->TitleCaption()) + 5) << "Ctrl: the title";
+    f.DoubleClickTitle(f.RightBorder(2));
+    ASSERT_GT(column->Width(), canvas.TextWidth(column->TitleCaption()) + 5);
+    // Ctrl pressed while another window had the keyboard: only the mouse event tells.
+    f.MoveOnTitle(f.RightBorder(2));
+    QPoint local;
+    QWidget* target = f.TargetAt(f.RightBorder(2), local);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::ControlModifier, local);
+    EXPECT_EQ(column->Width(), canvas.TextWidth(column->TitleCaption()) + 5)
+        << "Ctrl of the double click";
 
     TColumn* amount = f.Grid->Columns()[2];
     amount->SetWidth(200);
