@@ -180,6 +180,14 @@ private:
     bool Stopped(TDataSet* dataSet) const;
     // The dataset of the grid when it can be searched: active, with records.
     TDataSet* SearchableDataSet() const;
+    // One search against the bar's grid, when it has one: the bar is marked as searching, the text
+    // is taken from the edit, then the search runs, the grid (while it still exists) gets the
+    // focus back and finished, when given, runs last, all while the bar is still searching.
+    void RunSearch(const std::function<void(const QPointer<TDBGrid>& grid)>& search,
+                   const std::function<void()>& finished = {});
+    void FindInColumn(const QPointer<TDBGrid>& grid, TFindDirection direction);
+    void FindInAllColumns(const QPointer<TDBGrid>& grid, TFindDirection direction);
+    void FindInTitles(const QPointer<TDBGrid>& grid, TFindDirection direction);
     // Scans the current record's visible columns from index from in the step's direction (+1 or
     // -1); on a match the column becomes the grid's current one.
     bool ScanRow(int from, int step, TDataSet* dataSet);

@@ -222,9 +222,8 @@ TDataSet* TFindFirstNextAdv::SearchableDataSet() const {
     return dataSet && dataSet->Active() && dataSet->RecordCount() > 0 ? dataSet : nullptr;
 }
 
-void TFindFirstNextAdv::SearchInColumn(TFindDirection direction) {
-    if (BeforeStartSearch)
-        BeforeStartSearch(this);
+void TFindFirstNextAdv::RunSearch(const std::function<void(const QPointer<TDBGrid>&)>& search,
+                                  const std::function<void()>& finished) {
     if (!FDbGrid)
         return;
     const QPointer<TDBGrid> grid = FDbGrid;
@@ -233,6 +232,24 @@ void TFindFirstNextAdv::SearchInColumn(TFindDirection direction) {
     PrepareSearchText();
     FInterrupted = false;
 
+    search(grid);
+    if (grid)
+        grid->setFocus();
+    if (finished)
+        finished();
+}
+
+void TFindFirstNextAdv::SearchInColumn(TFindDirection direction) {
+    if (BeforeStartSearch)
+        BeforeStartSearch(this);
+    RunSearch([&](const QPointer<TDBGrid>& grid) { FindInColumn(grid, direction); },
+              [this] {
+                  if (AfterEndSearch)
+                      AfterEndSearch(this);
+              });
+}
+
+void TFindFirstNextAdv::FindInColumn(const QPointer<TDBGrid>& grid, TFindDirection direction) {
     TDataSet* dataSet = SearchableDataSet();
     TField* field = grid->SelectedField();
     if (dataSet && field && !FSearchText.isEmpty()) {
@@ -274,10 +291,6 @@ void TFindFirstNextAdv::SearchInColumn(TFindDirection direction) {
                 ShowNotFound(direction);
         }
     }
-    if (grid)
-        grid->setFocus();
-    if (AfterEndSearch)
-        AfterEndSearch(this);
 }
 
 bool TFindFirstNextAdv::ScanRow(int from, int step, TDataSet* dataSet) {
@@ -307,14 +320,10 @@ void TFindFirstNextAdv::SelectColumn(int index) {
 }
 
 void TFindFirstNextAdv::SearchAllColumns(TFindDirection direction) {
-    if (!FDbGrid)
-        return;
-    const QPointer<TDBGrid> grid = FDbGrid;
-    TSearchingGuard searching(FSearching, FGrid, grid);
-    repaint();
-    PrepareSearchText();
-    FInterrupted = false;
+    RunSearch([&](const QPointer<TDBGrid>& grid) { FindInAllColumns(grid, direction); });
+}
 
+void TFindFirstNextAdv::FindInAllColumns(const QPointer<TDBGrid>& grid, TFindDirection direction) {
     TDataSet* dataSet = SearchableDataSet();
     FColumnFields.clear();
     if (dataSet && !FSearchText.isEmpty()) {
@@ -370,19 +379,13 @@ void TFindFirstNextAdv::SearchAllColumns(TFindDirection direction) {
                 ShowNotFound(direction);
         }
     }
-    if (grid)
-        grid->setFocus();
 }
 
 void TFindFirstNextAdv::SearchTitles(TFindDirection direction) {
-    if (!FDbGrid)
-        return;
-    const QPointer<TDBGrid> grid = FDbGrid;
-    TSearchingGuard searching(FSearching, FGrid, grid);
-    repaint();
-    PrepareSearchText();
-    FInterrupted = false;
+    RunSearch([&](const QPointer<TDBGrid>& grid) { FindInTitles(grid, direction); });
+}
 
+void TFindFirstNextAdv::FindInTitles(const QPointer<TDBGrid>& grid, TFindDirection direction) {
     if (!FSearchText.isEmpty()) {
         int match = -1;
         {
@@ -414,6 +417,4 @@ void TFindFirstNextAdv::SearchTitles(TFindDirection direction) {
                 ShowNotFound(direction);
         }
     }
-    if (grid)
-        grid->setFocus();
 }

@@ -134,30 +134,18 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value) {
     std::vector<std::int64_t> candidates;
     bool isInteger = false;
     const qint64 integer = value.toLongLong(&isInteger);
-    if (FLazy && field->FieldKind() == TFieldKind::fkData && field->FieldNo() >= 0 &&
-        (field->DataType() == TFieldType::ftInteger ||
-         field->DataType() == TFieldType::ftAutoInc) &&
-        isInteger && value.typeId() != QMetaType::QString &&
-        DoFindRowIds(field->FieldNo(), integer, candidates)) {
-        // Integers compare alike in SQL and here: only the rows the table names can match.
-        std::sort(candidates.begin(), candidates.end());
-        for (int pos = 0; pos < ViewCount(); ++pos) {
-            if (!std::binary_search(candidates.begin(), candidates.end(),
-                                    FRows[std::size_t(BaseIndex(pos))].RowId))
-                continue;
-            FFilterRecord = ViewRecord(pos);
-            const QVariant candidate = GetFieldValue(field);
-            FFilterRecord = nullptr;
-            FCalcFor = nullptr;
-            if (dbvalue::Equal(candidate, value, field->DataType())) {
-                FBof = FEof = false;
-                MoveTo(pos);
-                return true;
-            }
-        }
-        return false;
-    }
+    // Integers compare alike in SQL and here: only the rows the table names can match.
+    const bool byRowIds = FLazy && field->FieldKind() == TFieldKind::fkData &&
+                          field->FieldNo() >= 0 &&
+                          (field->DataType() == TFieldType::ftInteger ||
+                           field->DataType() == TFieldType::ftAutoInc) &&
+                          isInteger && value.typeId() != QMetaType::QString &&
+                          DoFindRowIds(field->FieldNo(), integer, candidates);
+    std::sort(candidates.begin(), candidates.end());
     for (int pos = 0; pos < ViewCount(); ++pos) {
+        if (byRowIds && !std::binary_search(candidates.begin(), candidates.end(),
+                                            FRows[std::size_t(BaseIndex(pos))].RowId))
+            continue;
         FFilterRecord = ViewRecord(pos);
         const QVariant candidate = GetFieldValue(field);
         FFilterRecord = nullptr;
