@@ -35,7 +35,8 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
     SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
-    resize(781, 627);
+    // Fits a 1366×768 screen at 125 % (1093×614) with a panel and a title bar.
+    resize(781, 540);
     CreateDataSets();
     CreateControls();
     CreateStoreForm();

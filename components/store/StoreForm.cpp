@@ -241,6 +241,8 @@ void TStoreForm::LoadFormFromIni(int Operator) {
         form.SetWindowState(wsMaximized);
     else if (form.WindowState() != wsNormal)
         form.SetWindowState(wsNormal);
+    // A place of a screen that is gone, or a size of another scale, comes back on a screen.
+    form.FitOnScreen();
 }
 
 void TStoreForm::SaveFormToIni(int Operator) {

@@ -88,7 +88,7 @@ TEST_F(MainStoreTest, FirstStartShowsTheInitialSettingsAndCloseStoresThem) {
 
 TEST_F(MainStoreTest, EverythingTheOperatorChangedComesBackOnTheNextStart) {
     Start();
-    Window->SetBounds(15, 25, 760, 560);
+    Window->SetBounds(15, 45, 760, 500);
     TKelDBGrid* grid = Window->KelDBGrid2;
     TColumn* first = grid->Columns()[0];
     const QString firstField = first->FieldName;
@@ -114,9 +114,9 @@ TEST_F(MainStoreTest, EverythingTheOperatorChangedComesBackOnTheNextStart) {
 
     Start();
     EXPECT_EQ(Window->Left(), 15);
-    EXPECT_EQ(Window->Top(), 25);
+    EXPECT_EQ(Window->Top(), 45);
     EXPECT_EQ(Window->Width(), 760);
-    EXPECT_EQ(Window->Height(), 560);
+    EXPECT_EQ(Window->Height(), 500);
     EXPECT_EQ(Columns(Window->KelDBGrid2), layout2);
     EXPECT_EQ(Window->KelDBGrid2->Columns()[2]->FieldName, firstField);
     EXPECT_EQ(Columns(Window->KelDBGrid1), layout1);

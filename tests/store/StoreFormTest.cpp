@@ -1,6 +1,8 @@
 // The store's tables, its geometry file, the legacy import and the free settings list.
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -172,12 +174,33 @@ TEST_F(StoreFormTest, GeometryNormalAndMaximised) {
 TEST_F(StoreFormTest, AStoredZeroCountsAsAbsent) {
     WriteGeometry(0, 210, 0, 0, 0);
     TStoreTestForm form;
-    form.SetBounds(12, 13, 301, 201);
+    form.SetBounds(12, 43, 301, 201);
     form.StoreForm1->Load(0);
     EXPECT_EQ(form.Width(), 301);
     EXPECT_EQ(form.Height(), 210);
     EXPECT_EQ(form.Left(), 12);
-    EXPECT_EQ(form.Top(), 13);
+    EXPECT_EQ(form.Top(), 43);
+}
+
+TEST_F(StoreFormTest, APlaceOffEveryScreenOrASizeLargerThanTheScreenIsFittedIntoIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        int Width, Height, Left, Top;
+        const char* Why;
+    } cases[] = {
+        {400, 300, 99999, 99999, "a monitor that is gone"},
+        {400, 300, -99999, 40, "far left"},
+        {area.width() * 2, area.height() * 2, 10, 40, "larger than the screen"},
+    };
+    for (const auto& c : cases) {
+        WriteGeometry(c.Width, c.Height, c.Left, c.Top, 0);
+        TStoreTestForm form;
+        form.show();
+        form.StoreForm1->Load(0);
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << c.Why;
+        EXPECT_TRUE(area.contains(form.geometry())) << c.Why;
+        EXPECT_GE(form.Width(), std::min(c.Width, area.width() - 8)) << c.Why;
+    }
 }
 
 TEST_F(StoreFormTest, IniNameIsAFileOfTheConfigurationFolderOrAFullPath) {
