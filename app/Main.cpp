@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,6 +73,9 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { SaveSettings(); });
 }
 
 TMain::~TMain() = default;
@@ -289,7 +294,14 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    StoreForm1->Save(0);
+    SaveSettings();
+}
+
+void TMain::SaveSettings() {
+    // Nothing to keep before the stored settings were restored: saving then would write the
+    // initial ones over them.
+    if (FShown)
+        StoreForm1->Save(0);
 }
 
 // ---- kept settings ---------------------------------------------------------------------------

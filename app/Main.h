@@ -94,6 +94,9 @@ public:
     // Handlers.
     void FormShow();
     void FormClose(TCloseAction& action);
+    // Saves the operator's settings as closing the window does: on close, on the end signal and
+    // when the session manager asks the programs to keep their data before a logout.
+    void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
     void PageControl1Change();

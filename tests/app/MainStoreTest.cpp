@@ -1,8 +1,11 @@
 // The main window comes back as the operator left it: closed and started again in one folder.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <ostream>
 
@@ -225,4 +228,36 @@ TEST_F(MainStoreTest, ADamagedStoredItemIsSkippedAndEverythingElseSurvivesTwoSta
         }
         EXPECT_EQ(Stored("Other"), other);
     }
+}
+
+TEST_F(MainStoreTest, TheSessionManagersRequestSavesAsClosingDoes) {
+    Start();
+    Window->SpinEdit2->SetText("12");
+    Window->SaveSettings(); // what the commit request of the session manager runs
+    EXPECT_TRUE(Stored("Other").contains("Top=12\r\n"));
+    Stop(); // ended without a close
+    Start();
+    EXPECT_EQ(Spins()[1], "12");
+}
+
+TEST_F(MainStoreTest, TheProgramEndedBySigtermKeepsItsSettings) {
+    // A first run stores the settings; the second is ended from outside after a change in the
+    // stored page that only a save on the signal would write back unchanged.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(ZOREL_EXECUTABLE, {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The data folder is made once the window is shown, after the signal is caught.
+    for (int i = 0; i < 600 && !QFile::exists(DataFolder() + "/tables.sqlite"); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(QFile::exists(DataFolder() + "/tables.sqlite"));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not killed by the signal";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(Stored("PageControls"), "PageControl1:0;");
+    EXPECT_TRUE(Stored("Other").contains("ScaleX=85"));
+    EXPECT_TRUE(QFile::exists(Home.ConfigFolder() + "/ZOREL_SF.ini"));
 }
