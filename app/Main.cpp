@@ -41,6 +41,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     resize(781, 540);
     CreateDataSets();
     CreateControls();
+    CreateListKeys();
     CreateStoreForm();
     FPages[0] = {0,
                  TOrderKind::PlNarData,

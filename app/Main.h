@@ -1,6 +1,7 @@
 #pragma once
 // The main window: three pages of orders, one filter bar over all of them, the print settings,
 // and the commands that add, edit, delete and print orders.
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -128,6 +129,16 @@ public:
     // The bank table, read on first use; what it skipped is told once.
     const bgbank::TBankCodes& BankCodes();
 
+    // What a key pressed in a list does: passed on to the grid, opens the current order as
+    // „Редакция“ (Enter), or refused with ListEditRefusal (the keys that would change the
+    // read-only list: F2, Insert, the grid's writing commands, and typing, told once a word).
+    enum TListKeyAction { lkPass, lkEditOrder, lkRefuse, lkTyping };
+    static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
+    static constexpr const char* ListEditRefusal =
+        "Нарежданията се променят през менюто с десния бутон: Нов, Редакция, Изтриване.";
+    // Opens the active list's current order for editing; nothing on an empty list.
+    void EditCurrentOrder();
+
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
 
@@ -156,8 +167,13 @@ public:
     // width.
     bool WriteJobFile();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateDataSets();
+    void CreateListKeys();
+    void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
@@ -196,5 +212,7 @@ private:
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
+    QPoint FListMouse;           // where the last press on a list was, in grid coordinates
+    bool FTypingRefused = false; // the refusal of typing was told for the word being typed
     std::optional<bgbank::TBankCodes> FBankCodes;
 };
