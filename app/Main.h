@@ -131,7 +131,7 @@ public:
 
     // What a key pressed in a list does: passed on to the grid, opens the current order as
     // „Редакция“ (Enter), or refused with ListEditRefusal (the keys that would change the
-    // read-only list: F2, Insert, the grid's writing commands, and typing, told once a word).
+    // read-only list: F2, Insert, F5, F6, and typing, told once a word).
     enum TListKeyAction { lkPass, lkEditOrder, lkRefuse, lkTyping };
     static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
     static constexpr const char* ListEditRefusal =

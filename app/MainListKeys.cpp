@@ -1,6 +1,6 @@
 // The keys and double click of the lists: Enter and a double click on a row open the order as
-// „Редакция“ does; the keys that would change a list (typing, F2, Insert and the grid's writing
-// commands) say how orders are changed instead of reaching the read-only list.
+// „Редакция“ does; the keys that would change a list (typing, F2, Insert, F5, F6) say how orders
+// are changed instead of reaching the read-only list.
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -10,20 +10,10 @@
 
 namespace {
 
+// The grid's commands that would add or delete a record of the list itself. Its row and cell
+// operations leave a read-only list alone by themselves, without a word.
 bool WritingCommand(TKelGridCommand command) {
-    switch (command) {
-    case gcInsertRecord:
-    case gcDeleteCurrent:
-    case gcDuplicateRows:
-    case gcClearCell:
-    case gcPasteCell:
-    case gcDeleteSelection:
-    case gcAppendRowBuffer:
-    case gcFillBlockColumn:
-        return true;
-    default:
-        return false;
-    }
+    return command == gcInsertRecord || command == gcDeleteCurrent;
 }
 
 } // namespace
