@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Backups.h"
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
@@ -70,9 +71,17 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
-TMain::~TMain() = default;
+void TMain::ShowNotice(const QString& message) {
+    UStatusBarSec1->Panel(2)->SetText(message);
+    UStatusBarSec1->setToolTip(message);
+}
+
+TMain::~TMain() {
+    SetBackupNotice({});
+}
 
 void TMain::Guarded(const std::function<void()>& handler) {
     CallGuarded([&] {
@@ -230,6 +239,8 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    // The day's copy of the orders before this start writes anything.
+    BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             table->CreateTable();
@@ -258,6 +269,7 @@ void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
+    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",

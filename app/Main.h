@@ -152,6 +152,8 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // A line on the status bar's last panel (a backup that failed, a read-only start).
+    void ShowNotice(const QString& message);
 
 private:
     void CreateDataSets();
