@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Backups.h"
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <iterator>
 
 #include "components/controls/FieldsChoise.h"
@@ -26,9 +28,11 @@
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
 #include "platform/os/AppFolder.h"
+#include "platform/os/FolderLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -77,9 +81,17 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::commitDataRequest, this,
                 [this](QSessionManager&) { SaveSettings(); });
+    SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
-TMain::~TMain() = default;
+void TMain::ShowNotice(const QString& message) {
+    UStatusBarSec1->Panel(2)->SetText(message);
+    UStatusBarSec1->setToolTip(message);
+}
+
+TMain::~TMain() {
+    SetBackupNotice({});
+}
 
 void TMain::Guarded(const std::function<void()>& handler) {
     CallGuarded([&] {
@@ -163,6 +175,10 @@ void TMain::CreateDataSets() {
 // ---- start-up and closing ----------------------------------------------------------------
 
 void TMain::FormShow() {
+    const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
+    QDir().mkpath(dataFolder);
+    if (!TakeDataFolderLock(dataFolder))
+        return;
     // The operator's settings come back before the filter controls get their handlers, so that
     // restoring them refreshes nothing.
     StoreForm1->Load(0);
@@ -229,6 +245,63 @@ void TMain::OpenOtherListsStepwise(int activeIndex, int next) {
         0, this, [this, activeIndex, next] { OpenOtherListsStepwise(activeIndex, next + 1); });
 }
 
+bool TMain::TakeDataFolderLock(const QString& dataFolder) {
+    FLock = std::make_unique<TFolderLock>(dataFolder);
+    switch (FLock->Acquire()) {
+    case TFolderLock::Acquired:
+        return true;
+    case TFolderLock::TakenOver: {
+        const QString note =
+            QStringLiteral("Предишната работа с тези данни (%1) не е завършила нормално; "
+                           "ЗОРЕЛ я поема.")
+                .arg(FLock->Owner().Describe());
+        std::fprintf(stderr, "zorel: %s\n", note.toLocal8Bit().constData());
+        ShowNotice(note);
+        return true;
+    }
+    case TFolderLock::HeldByOther: {
+        const QString question =
+            QStringLiteral("ЗОРЕЛ вече работи с тези данни (%1).\n\n"
+                           "Да се отворят ли данните само за четене? С „Не“ програмата се "
+                           "затваря.")
+                .arg(FLock->Owner().Describe());
+        FLock.reset();
+        if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+            FClosing = true;
+            QTimer::singleShot(0, this, [this] { close(); });
+            return false;
+        }
+        EnterReadOnly();
+        return true;
+    }
+    case TFolderLock::Failed:
+        break;
+    }
+    // No lock can be made there (a read-only folder): nothing is written either.
+    const QString note = FLock->ErrorText();
+    std::fprintf(stderr, "zorel: %s\n", note.toLocal8Bit().constData());
+    FLock.reset();
+    EnterReadOnly();
+    ShowNotice(note);
+    return true;
+}
+
+void TMain::EnterReadOnly() {
+    FReadOnly = true;
+    Database1.Close();
+    Database1.ReadOnly = true;
+    SetCaption(QStringLiteral("ЗОРЕЛ – само за четене"));
+    ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
+}
+
+bool TMain::RefusedReadOnly() const {
+    if (!FReadOnly)
+        return false;
+    MessageDlg(QStringLiteral("Данните са отворени само за четене: ЗОРЕЛ вече работи с тях."),
+               mtInformation, mbOK);
+    return true;
+}
+
 void TMain::PrepareDatabase() {
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
     const QString tempFolder = ApplicationFolder() + QStringLiteral("temp");
@@ -237,6 +310,10 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    if (FReadOnly)
+        return; // tables, upgrade and indexes are the writer's
+    // The day's copy of the orders before this start writes anything.
+    BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             table->CreateTable();
@@ -265,6 +342,7 @@ void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
+    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
@@ -282,10 +360,11 @@ void TMain::PageControl1Change() {
 
 void TMain::PopupMenu1Popup(QObject*) {
     const bool filled = ActivePage().List->RecordCount() > 0;
-    N2->SetEnabled(filled);
-    N3->SetEnabled(filled);
-    N5->SetEnabled(filled);
-    N4->SetEnabled(true);
+    N1->SetEnabled(!FReadOnly);
+    N2->SetEnabled(filled && !FReadOnly);
+    N3->SetEnabled(filled && !FReadOnly);
+    N5->SetEnabled(filled && !FReadOnly);
+    N4->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 
@@ -296,12 +375,15 @@ void TMain::N7Click() {
 
 void TMain::FormClose(TCloseAction&) {
     SaveSettings();
+    if (FLock)
+        FLock->Release();
 }
 
 void TMain::SaveSettings() {
     // Nothing to keep before the stored settings were restored: saving then would write the
-    // initial ones over them.
-    if (FShown)
+    // initial ones over them. The kept settings are the writer's: a read-only instance leaves
+    // them as they are.
+    if (FShown && !FReadOnly && !FClosing)
         StoreForm1->Save(0);
 }
 

@@ -27,6 +27,7 @@ class TDBNavigator;
 class TDateTimePicker;
 class TFindFirstNextAdv;
 class TFlatBtn;
+class TFolderLock;
 class TKelEdit;
 class TKelLinkLabel;
 class TKelDBGrid;
@@ -166,6 +167,11 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // Another instance writes to the data folder and the operator chose to look only: every
+    // command that writes is disabled and the kept settings are not written.
+    bool ReadOnly() const { return FReadOnly; }
+    // A line on the status bar's last panel (a backup that failed, a read-only start).
+    void ShowNotice(const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -182,6 +188,12 @@ private:
     void CreatePopupMenu();
     void CreateStoreForm();
     void PrepareDatabase();
+    // Takes the data folder's lock; when another instance holds it, asks whether to look only or
+    // to close. False when the window closes.
+    bool TakeDataFolderLock(const QString& dataFolder);
+    void EnterReadOnly();
+    // True (with a message) in read-only mode, for the commands that write.
+    bool RefusedReadOnly() const;
     void UpgradePlNarData();
     void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
@@ -214,5 +226,8 @@ private:
     bool FShown = false;
     QPoint FListMouse;           // where the last press on a list was, in grid coordinates
     bool FTypingRefused = false; // the refusal of typing was told for the word being typed
+    bool FReadOnly = false;
+    bool FClosing = false; // the operator chose to close at start: nothing is saved
+    std::unique_ptr<TFolderLock> FLock;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };
