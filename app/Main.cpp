@@ -63,6 +63,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
+    AttachOrderRules();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -278,6 +279,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N2->SetEnabled(filled);
     N3->SetEnabled(filled);
     N5->SetEnabled(filled);
+    N9->SetEnabled(filled);
     N4->SetEnabled(true);
     N7->SetEnabled(true);
 }
