@@ -12,6 +12,7 @@
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
 #include "libs/bgbank/EuroConversion.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Formats.h"
 #include "tests/app/MainFixture.h"
 
@@ -362,4 +363,52 @@ TEST_F(BudgetOrderTest, AnOrderFilledFromOneInLevaOnTheEurosDayAsksToConvert) {
         while (Seam.PendingAnswers() > 0)
             MessageDlg("-", mtInformation, mbOK);
     }
+}
+
+// A failure on one order leaves every order as it was.
+TEST_F(BudgetOrderTest, TheConversionIsAllOrNothing) {
+    std::vector<int> ids;
+    for (double lev : {10.0, 20.0, 30.0})
+        ids.push_back(AddOrder(TOrderKind::PlNarData, {{"f9", "BGN"}, {"f10", lev}}));
+    Window->Database1.Execute(
+        QStringLiteral(
+            "CREATE TRIGGER Refuse BEFORE UPDATE ON PlNarData WHEN OLD.ID = %1 BEGIN SELECT "
+            "RAISE(ABORT, 'refused by the test'); END")
+            .arg(ids[2]));
+    RefreshLists();
+    TQuery& list = Window->qryPlNarData;
+    for (list.First(); !list.Eof(); list.Next())
+        Window->KelDBGrid1->SelectedRows().Insert(list.GetBookmark());
+    Seam.Answer(mrYes);
+    EXPECT_THROW(Window->N9Click(), EDatabaseError);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(Stored("PlNarData", ids[i], "F9").toString(), "BGN") << i;
+        EXPECT_EQ(Stored("PlNarData", ids[i], "F10").toDouble(), 10.0 * double(i + 1)) << i;
+    }
+}
+
+// An order stored by an older version with a currency the box refuses is still copied; the
+// refused value is left out and told.
+TEST_F(BudgetOrderTest, ACopyLeavesOutWhatTheFieldsRefuse) {
+    AddOrder(TOrderKind::PlNarData, {{"f4", "Старо"},
+                                     {"f5", "BG80BNBG96611020345678"},
+                                     {"f22", "BG80BNBG96611020345678"},
+                                     {"f9", "ЕUR"},
+                                     {"f27", "1100"}});
+    RefreshLists();
+    QString recipient, currency, code;
+    Seam.AnswerForm([&](TForm& form) {
+        recipient = Box(form, "f4")->text();
+        currency = Box(form, "f9")->text();
+        code = Box(form, "f27")->text();
+        return mrCancel;
+    });
+    Window->N5Click();
+    EXPECT_EQ(recipient, "Старо");
+    EXPECT_EQ(currency, "");
+    EXPECT_EQ(code, "");
+    const QStringList shown = Texts(Seam).filter("не са пренесени");
+    ASSERT_EQ(shown.size(), 1) << Texts(Seam).join('\n').toStdString();
+    EXPECT_TRUE(shown[0].contains("буквата „Е“")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("„1100“")) << shown[0].toStdString();
 }
