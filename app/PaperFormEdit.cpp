@@ -14,6 +14,7 @@ namespace {
 
 const QColor kBoxColor(192, 220, 192);
 const QColor kBoxFontColor(255, 0, 0);
+const QColor kDisabledBoxColor(228, 228, 228); // a box the current form no longer has
 constexpr int kHeaderBoxes = 4; // f0 to f3 take the smaller font
 constexpr int kHeaderPixelSize = 16;
 constexpr int kBoxPixelSize = 19;
@@ -144,6 +145,9 @@ void TPaperFormEdit::CreateBoxes(TDataSource* source) {
         edit->SetBorder(false);
         edit->SetColor(kBoxColor);
         edit->SetFontColor(kBoxFontColor);
+        QPalette disabled = edit->palette();
+        disabled.setColor(QPalette::Disabled, QPalette::Base, kDisabledBoxColor);
+        edit->setPalette(disabled);
         edit->setGeometry(box.Rect());
         const QString fieldName = QString::fromLatin1(box.Field);
         const TField* field = dataSet ? dataSet->FindField(fieldName) : nullptr;
