@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Backups.h"
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <iterator>
 
 #include "components/controls/FieldsChoise.h"
@@ -24,9 +26,11 @@
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
 #include "platform/os/AppFolder.h"
+#include "platform/os/FolderLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -71,9 +75,17 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
-TMain::~TMain() = default;
+void TMain::ShowNotice(const QString& message) {
+    UStatusBarSec1->Panel(2)->SetText(message);
+    UStatusBarSec1->setToolTip(message);
+}
+
+TMain::~TMain() {
+    SetBackupNotice({});
+}
 
 void TMain::Guarded(const std::function<void()>& handler) {
     CallGuarded([&] {
@@ -157,6 +169,10 @@ void TMain::CreateDataSets() {
 // ---- start-up and closing ----------------------------------------------------------------
 
 void TMain::FormShow() {
+    const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
+    QDir().mkpath(dataFolder);
+    if (!TakeDataFolderLock(dataFolder))
+        return;
     // The operator's settings come back before the filter controls get their handlers, so that
     // restoring them refreshes nothing.
     StoreForm1->Load(0);
@@ -223,6 +239,63 @@ void TMain::OpenOtherListsStepwise(int activeIndex, int next) {
         0, this, [this, activeIndex, next] { OpenOtherListsStepwise(activeIndex, next + 1); });
 }
 
+bool TMain::TakeDataFolderLock(const QString& dataFolder) {
+    FLock = std::make_unique<TFolderLock>(dataFolder);
+    switch (FLock->Acquire()) {
+    case TFolderLock::Acquired:
+        return true;
+    case TFolderLock::TakenOver: {
+        const QString note =
+            QStringLiteral("Предишната работа с тези данни (%1) не е завършила нормално; "
+                           "ЗОРЕЛ я поема.")
+                .arg(FLock->Owner().Describe());
+        std::fprintf(stderr, "zorel: %s\n", note.toLocal8Bit().constData());
+        ShowNotice(note);
+        return true;
+    }
+    case TFolderLock::HeldByOther: {
+        const QString question =
+            QStringLiteral("ЗОРЕЛ вече работи с тези данни (%1).\n\n"
+                           "Да се отворят ли данните само за четене? С „Не“ програмата се "
+                           "затваря.")
+                .arg(FLock->Owner().Describe());
+        FLock.reset();
+        if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+            FClosing = true;
+            QTimer::singleShot(0, this, [this] { close(); });
+            return false;
+        }
+        EnterReadOnly();
+        return true;
+    }
+    case TFolderLock::Failed:
+        break;
+    }
+    // No lock can be made there (a read-only folder): nothing is written either.
+    const QString note = FLock->ErrorText();
+    std::fprintf(stderr, "zorel: %s\n", note.toLocal8Bit().constData());
+    FLock.reset();
+    EnterReadOnly();
+    ShowNotice(note);
+    return true;
+}
+
+void TMain::EnterReadOnly() {
+    FReadOnly = true;
+    Database1.Close();
+    Database1.ReadOnly = true;
+    SetCaption(QStringLiteral("ЗОРЕЛ – само за четене"));
+    ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
+}
+
+bool TMain::RefusedReadOnly() const {
+    if (!FReadOnly)
+        return false;
+    MessageDlg(QStringLiteral("Данните са отворени само за четене: ЗОРЕЛ вече работи с тях."),
+               mtInformation, mbOK);
+    return true;
+}
+
 void TMain::PrepareDatabase() {
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
     const QString tempFolder = ApplicationFolder() + QStringLiteral("temp");
@@ -231,6 +304,10 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    if (FReadOnly)
+        return; // tables, upgrade and indexes are the writer's
+    // The day's copy of the orders before this start writes anything.
+    BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             table->CreateTable();
@@ -259,6 +336,7 @@ void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
+    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
@@ -276,11 +354,12 @@ void TMain::PageControl1Change() {
 
 void TMain::PopupMenu1Popup(QObject*) {
     const bool filled = ActivePage().List->RecordCount() > 0;
-    N2->SetEnabled(filled);
-    N3->SetEnabled(filled);
-    N5->SetEnabled(filled);
-    N9->SetEnabled(filled);
-    N4->SetEnabled(true);
+    N1->SetEnabled(!FReadOnly);
+    N2->SetEnabled(filled && !FReadOnly);
+    N3->SetEnabled(filled && !FReadOnly);
+    N5->SetEnabled(filled && !FReadOnly);
+    N9->SetEnabled(filled && !FReadOnly);
+    N4->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 
@@ -290,7 +369,11 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    StoreForm1->Save(0);
+    // The kept settings are the writer's: a read-only instance leaves them as they are.
+    if (!FReadOnly && !FClosing)
+        StoreForm1->Save(0);
+    if (FLock)
+        FLock->Release();
 }
 
 // ---- kept settings ---------------------------------------------------------------------------

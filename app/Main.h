@@ -27,6 +27,7 @@ class TDBNavigator;
 class TDateTimePicker;
 class TFindFirstNextAdv;
 class TFlatBtn;
+class TFolderLock;
 class TKelEdit;
 class TKelLinkLabel;
 class TKelDBGrid;
@@ -138,11 +139,9 @@ public:
     // A payment type code on a recipient account whose type is not 84: a warning, the code kept.
     void FieldPaymentTypeChange(TField* sender);
     // Converts the marked orders of the active page (or the current one) that are in BGN to EUR
-    // at 1.95583, after a question that tells how many and the totals before and after; all of
-    // them in one transaction.
+    // at 1.95583, after a question that tells how many and the totals before and after; a backup
+    // copy of the order file first, then all of them in one transaction.
     void N9Click();
-    // A note in the status bar's last panel, until the next one.
-    void ShowNote(const QString& note);
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -171,6 +170,11 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // Another instance writes to the data folder and the operator chose to look only: every
+    // command that writes is disabled and the kept settings are not written.
+    bool ReadOnly() const { return FReadOnly; }
+    // A line on the status bar's last panel (a backup that failed, a read-only start).
+    void ShowNotice(const QString& message);
 
 private:
     void CreateDataSets();
@@ -182,6 +186,12 @@ private:
     void CreatePopupMenu();
     void CreateStoreForm();
     void PrepareDatabase();
+    // Takes the data folder's lock; when another instance holds it, asks whether to look only or
+    // to close. False when the window closes.
+    bool TakeDataFolderLock(const QString& dataFolder);
+    void EnterReadOnly();
+    // True (with a message) in read-only mode, for the commands that write.
+    bool RefusedReadOnly() const;
     void UpgradePlNarData();
     void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
@@ -223,6 +233,9 @@ private:
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
+    bool FReadOnly = false;
+    bool FClosing = false; // the operator chose to close at start: nothing is saved
+    std::unique_ptr<TFolderLock> FLock;
     std::optional<bgbank::TBankCodes> FBankCodes;
     // The payment type warning last shown for the order being edited, not shown twice.
     QString FPaymentTypeWarning;

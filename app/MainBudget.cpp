@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <vector>
 
+#include "app/Backups.h"
 #include "app/Main.h"
 #include "app/PaperFormEdit.h"
 #include "components/controls/UStatusBarSec.h"
@@ -78,8 +79,8 @@ void TMain::FieldCurrencyChange(TField* sender) {
         return;
     sender->SetValue(check.Code);
     if (check.FromLev)
-        ShowNote(QStringLiteral("„%1“ е записано като BGN, кодът на лева по ISO 4217.")
-                     .arg(value.trimmed()));
+        ShowNotice(QStringLiteral("„%1“ е записано като BGN, кодът на лева по ISO 4217.")
+                       .arg(value.trimmed()));
 }
 
 void TMain::FieldPaymentTypeChange(TField* sender) {
@@ -91,12 +92,6 @@ void TMain::FieldPaymentTypeChange(TField* sender) {
             MessageDlg(warning, mtWarning, mbOK);
         FPaymentTypeWarning = warning;
     }
-}
-
-void TMain::ShowNote(const QString& note) {
-    while (UStatusBarSec1->PanelCount() < 3)
-        UStatusBarSec1->AddPanel()->SetWidth(250);
-    UStatusBarSec1->Panel(2)->SetText(note);
 }
 
 void TMain::ConfirmBeforeSave(const TPage& page) {
@@ -213,7 +208,8 @@ void TMain::N9Click() {
     if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
 
-    // 3. All of them or none.
+    // 3. A copy of the order file first, then all of them or none.
+    BackupBeforeBulkWork(Database1, QStringLiteral("euro"));
     const QString table = QString::fromLatin1(OrderTableName(page.Kind));
     const QString sql = QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?, \"%3\" = ? WHERE ID = ?")
                             .arg(table, currencyName.toUpper(), amountName.toUpper());
@@ -228,7 +224,7 @@ void TMain::N9Click() {
         transaction.Commit();
     }
     Refresh(page, true, CurrentID(list));
-    ShowNote(QStringLiteral("Преизчислени в евро: %1 нареждания, %2 BGN = %3 EUR.")
-                 .arg(orders.size())
-                 .arg(CentsText(levTotal), CentsText(euroTotal)));
+    ShowNotice(QStringLiteral("Преизчислени в евро: %1 нареждания, %2 BGN = %3 EUR.")
+                   .arg(orders.size())
+                   .arg(CentsText(levTotal), CentsText(euroTotal)));
 }

@@ -21,6 +21,8 @@ void TMain::N5Click() {
 }
 
 void TMain::NewOrder(bool initialised) {
+    if (RefusedReadOnly())
+        return;
     TPage& page = ActivePage();
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().AddCaption));
@@ -38,6 +40,8 @@ void TMain::NewOrder(bool initialised) {
 }
 
 void TMain::N2Click() {
+    if (RefusedReadOnly())
+        return;
     TPage& page = ActivePage();
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().EditCaption));
@@ -49,6 +53,8 @@ void TMain::N2Click() {
 }
 
 void TMain::N3Click() {
+    if (RefusedReadOnly())
+        return;
     TPage& page = ActivePage();
     if (MessageDlg(QStringLiteral("Желаете ли да изтриете записа?"), mtConfirmation,
                    mbYes | mbNo) != mrYes)

@@ -15,7 +15,7 @@ namespace {
 const QColor kBoxColor(192, 220, 192);
 const QColor kBoxFontColor(255, 0, 0);
 const QColor kDisabledBoxColor(228, 228, 228); // a box the current form no longer has
-constexpr int kHeaderBoxes = 4; // f0 to f3 take the smaller font
+constexpr int kHeaderBoxes = 4;                // f0 to f3 take the smaller font
 constexpr int kHeaderPixelSize = 16;
 constexpr int kBoxPixelSize = 19;
 

@@ -27,6 +27,8 @@ public:
     // connection opens. SQLite has one such folder per process: the connection opened last with
     // an existing PrivateDir sets it for all. Empty or missing: the system's temporary folder.
     QString PrivateDir;
+    // Opens the file read-only, once the connection opens: every write is refused by SQLite.
+    bool ReadOnly = false;
 
     void Open(); // EDatabaseError when the file cannot be opened or created
     void Close();

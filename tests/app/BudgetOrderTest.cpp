@@ -12,6 +12,7 @@
 #include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
 #include "libs/bgbank/EuroConversion.h"
+#include "platform/db/Backup.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formats.h"
 #include "tests/app/MainFixture.h"
@@ -304,8 +305,16 @@ TEST_F(BudgetOrderTest, MarkedOrdersInLevaAreConvertedToEuro) {
     EXPECT_TRUE(question.contains("Обща сума след: 511341934,69 EUR")) << question.toStdString();
     EXPECT_EQ(Stored("PlNarData", ids[0], "F9").toString(), "BGN") << "No changes nothing";
 
+    const auto euroCopies = [&] {
+        int n = 0;
+        for (const backup::TCopy& copy : backup::List(backup::Folder(DataFolder())))
+            n += copy.Operation == QStringLiteral("euro");
+        return n;
+    };
+    EXPECT_EQ(euroCopies(), 0) << "No copies nothing";
     Seam.Answer(mrYes);
     Window->N9Click();
+    EXPECT_EQ(euroCopies(), 1) << "a copy of the order file before the conversion";
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const QVariant amount = Stored("PlNarData", ids[i], "F10");
         EXPECT_EQ(Stored("PlNarData", ids[i], "F9").toString(), "EUR") << i;
