@@ -5,15 +5,19 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -25,12 +29,14 @@
 #include "components/lookup/KelLinkLabel.h"
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/FolderLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -190,7 +196,7 @@ void TMain::FormShow() {
     PageControl1Change();
     // A database that cannot be prepared is reported once; the window stays for closing it.
     if (!CallGuarded([this] {
-            PrepareDatabase();
+            WhileBusy([this] { PrepareDatabase(); });
             return true;
         }))
         return;
@@ -199,7 +205,7 @@ void TMain::FormShow() {
     // list opens on its own: one that fails is reported and the others still open.
     FDeferRecipients = true;
     TPage& active = ActivePage();
-    Guarded([&] { Refresh(active, true, 0); });
+    Guarded([&] { WhileBusy([&] { Refresh(active, true, 0); }); });
     FDeferRecipients = false;
     if (!active.List->Active() || active.List->RecordCount() < DeferredRecipientsFrom)
         OpenOtherLists(active.Index);
@@ -288,6 +294,37 @@ void TMain::EnterReadOnly() {
     ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
 }
 
+void TMain::WhileBusy(const std::function<void()>& step) {
+    QElapsedTimer waited;
+    waited.start();
+    const int timeout = Database1.BusyTimeout();
+    std::optional<TCursorGuard> hourglass;
+    // Short waits inside SQLite, the window repainted between them (from the rows the lists
+    // hold); no input is taken meanwhile.
+    Database1.SetBusyTimeout(std::min(timeout, 250));
+    auto restore = qScopeGuard([&] {
+        Database1.SetBusyTimeout(timeout);
+        if (hourglass)
+            ShowNotice(QString());
+    });
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const EDatabaseError& e) {
+            if (!e.Busy() || waited.elapsed() >= BusyWaitLimit)
+                throw;
+        }
+        if (!hourglass) {
+            hourglass.emplace();
+            ShowNotice(QStringLiteral("Файлът с нарежданията е зает от друга програма. "
+                                      "ЗОРЕЛ изчаква да се освободи…"));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(50);
+    }
+}
+
 bool TMain::RefusedReadOnly() const {
     if (!FReadOnly)
         return false;
@@ -306,6 +343,8 @@ void TMain::PrepareDatabase() {
     Database1.PrivateDir = tempFolder;
     if (FReadOnly)
         return; // tables, upgrade and indexes are the writer's
+    // The file is read first, so that a lock held by another program is waited for here.
+    Database1.TableNames();
     // The day's copy of the orders before this start writes anything.
     BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})

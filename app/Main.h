@@ -173,6 +173,12 @@ public:
     // Another instance writes to the data folder and the operator chose to look only: every
     // command that writes is disabled and the kept settings are not written.
     bool ReadOnly() const { return FReadOnly; }
+    // How long a step waits for a lock that another program holds on the order file, in ms.
+    int BusyWaitLimit = 20000;
+    // Runs a step that reads or writes the order file; while another program holds the file's
+    // lock, says so on the status bar, shows the hourglass and tries again until the lock goes
+    // (or BusyWaitLimit has passed: then the busy error escapes).
+    void WhileBusy(const std::function<void()>& step);
     // A line on the status bar's last panel (a backup that failed, a read-only start).
     void ShowNotice(const QString& message);
 

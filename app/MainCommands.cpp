@@ -27,7 +27,7 @@ void TMain::NewOrder(bool initialised) {
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().AddCaption));
     TCloseGuard closeTable(*page.EditTable);
-    page.EditTable->Open();
+    WhileBusy([&] { page.EditTable->Open(); });
     page.EditTable->Append();
     if (initialised && page.List->RecordCount() > 0) {
         CopyCurrentOrder(page);
@@ -46,7 +46,9 @@ void TMain::N2Click() {
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().EditCaption));
     TCloseGuard closeTable(*page.EditTable);
-    if (!FindCurrentOrder(page))
+    bool found = false;
+    WhileBusy([&] { found = FindCurrentOrder(page); });
+    if (!found)
         return;
     page.EditTable->Edit();
     RunEditForm(page, *form);
@@ -60,7 +62,9 @@ void TMain::N3Click() {
                    mbYes | mbNo) != mrYes)
         return;
     TCloseGuard closeTable(*page.EditTable);
-    if (!FindCurrentOrder(page))
+    bool found = false;
+    WhileBusy([&] { found = FindCurrentOrder(page); });
+    if (!found)
         return;
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
