@@ -166,6 +166,9 @@ public:
     void RefreshPlNarData(bool Force, int LocateID);
     void RefreshKrPrevData(bool Force, int LocateID);
     void RefreshDirDebData(bool Force, int LocateID);
+    // The filter in force in words, for a report's heading: the recipient and the dates ticked;
+    // empty when none is.
+    QString ReportFilterText() const;
     // Writes the print job file for the active page (in the current working folder). False, with
     // the message shown and no file written, when a value of an order is longer than its print
     // width.

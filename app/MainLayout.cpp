@@ -196,6 +196,19 @@ void TMain::CreatePages() {
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
             PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
         });
+        // What the reports of the list are told: its title, the recipient repeated on the
+        // sheets of a wide report, the currency that keeps totals apart, the filter.
+        grid->ReportTitle = QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption);
+        for (const TOrderField& field : OrderFields(page.Kind)) {
+            const QString label = QString::fromUtf8(field.DisplayLabel);
+            if (label == QStringLiteral("Получател") && grid->ReportKeyField.isEmpty())
+                grid->ReportKeyField = QString::fromLatin1(field.Name);
+            if (label == QStringLiteral("Вид валута"))
+                grid->ReportCurrencyField = QString::fromLatin1(field.Name);
+        }
+        grid->OnGetReportFilter = [this](TKelDBGrid*, QString& filter) {
+            filter = ReportFilterText();
+        };
         PageControl1->addTab(grid, QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption));
         *page.Grid = grid;
     }
