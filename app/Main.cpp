@@ -77,6 +77,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
+    AttachOrderRules();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -403,6 +404,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N2->SetEnabled(filled && !FReadOnly);
     N3->SetEnabled(filled && !FReadOnly);
     N5->SetEnabled(filled && !FReadOnly);
+    N9->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
