@@ -201,6 +201,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateDataSets();
@@ -209,6 +210,7 @@ private:
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
+    void ApplyLinkColors();
     QWidget* CreateFilterBar();
     void CreatePages();
     void CreatePopupMenu();
