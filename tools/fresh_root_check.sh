@@ -50,14 +50,14 @@ echo "== a clone of $(git -C "$src" rev-parse --short HEAD) into /src/zorel"
 rm -rf "$root/src/zorel"
 mkdir -p "$root/src"
 git clone -q --no-hardlinks "$src" "$root/src/zorel"
-chroot "$root" useradd -m operator
-chroot "$root" chown -R operator: /src/zorel
+chroot "$root" useradd -m clerk
+chroot "$root" chown -R clerk: /src/zorel
 
 inroot() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 result=0
 echo "== ./build.sh as an ordinary user without sudo"
 set +e
-inroot su operator -c "cd /src/zorel && HOME=/home/operator ./build.sh run" >"$work/user.log" 2>&1
+inroot su clerk -c "cd /src/zorel && HOME=/home/clerk ./build.sh run" >"$work/user.log" 2>&1
 rc=$?
 set -e
 if [ $rc -ne 0 ] && grep -q "apt-get install" "$work/user.log"; then
