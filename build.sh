@@ -61,9 +61,8 @@ test)
     run_tests build
     echo "== the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DZOREL_SANITIZE=ON -DZOREL_BENCHMARKS=OFF
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-        LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
-        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" run_tests build-asan
+    # The sanitizers' options and suppressions are compiled into the test programs.
+    run_tests build-asan
     ;;
 *)
     echo "usage: $0 run|test|package" >&2

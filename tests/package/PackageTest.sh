@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build folder, checks its files and dependencies, unpacks it
 # into a scratch root and starts the installed program from there.
-#   PackageTest.sh <build folder>
+#   PackageTest.sh <build folder> [compiler id]
 set -euo pipefail
 build=$1
+compiler=${2:-GNU}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -15,12 +16,17 @@ deb=$(ls "$work"/out/zorel_*.deb)
 # Debian's own checks: lintian finds no error and no warning, nor a missing hardening flag.
 lintian --pedantic -I --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian"; }
-if grep -E "^[EWI]: .*hardening-" "$work/lintian.log"; then fail "hardening"; fi
+# clang fortifies fewer calls than gcc: a library may then have none that lintian can see.
+tolerated='^$' nofortify=()
+[ "$compiler" = Clang ] && tolerated='hardening-no-fortify-functions' nofortify=(--nofortify)
+if grep -E "^[EWI]: .*hardening-" "$work/lintian.log" | grep -vE "$tolerated"; then
+    fail "hardening"
+fi
 # hardening-check (devscripts), where installed: Debian 12's own start files carry no
 # control-flow protection notes, so no program linked on it can show them.
 if command -v hardening-check >/dev/null; then
     dpkg -x "$deb" "$work/hardening"
-    hardening-check -q --nocfprotection "$work/hardening/usr/bin/zorel" \
+    hardening-check -q --nocfprotection "${nofortify[@]}" "$work/hardening/usr/bin/zorel" \
         "$work"/hardening/usr/lib/*/zorel/*.so || fail "hardening-check"
 fi
 
