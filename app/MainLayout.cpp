@@ -36,6 +36,7 @@ void TMain::CreateControls() {
     UStatusBarSec1->setObjectName(QStringLiteral("UStatusBarSec1"));
     UStatusBarSec1->Panel(0)->SetWidth(125);
     UStatusBarSec1->Panel(1)->SetWidth(125);
+    UStatusBarSec1->AddPanel(); // notices: a backup that failed
     UStatusBarSec1->SetRecordCountText(QStringLiteral("Брой записи:"));
     UStatusBarSec1->SetRecordCurrentText(QStringLiteral("Текущ запис:"));
     layout->addWidget(UStatusBarSec1);
@@ -195,6 +196,19 @@ void TMain::CreatePages() {
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
             PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
         });
+        // What the reports of the list are told: its title, the recipient repeated on the
+        // sheets of a wide report, the currency that keeps totals apart, the filter.
+        grid->ReportTitle = QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption);
+        for (const TOrderField& field : OrderFields(page.Kind)) {
+            const QString label = QString::fromUtf8(field.DisplayLabel);
+            if (label == QStringLiteral("Получател") && grid->ReportKeyField.isEmpty())
+                grid->ReportKeyField = QString::fromLatin1(field.Name);
+            if (label == QStringLiteral("Вид валута"))
+                grid->ReportCurrencyField = QString::fromLatin1(field.Name);
+        }
+        grid->OnGetReportFilter = [this](TKelDBGrid*, QString& filter) {
+            filter = ReportFilterText();
+        };
         PageControl1->addTab(grid, QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption));
         *page.Grid = grid;
     }
