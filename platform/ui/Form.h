@@ -14,8 +14,8 @@
 class QEventLoop;
 
 // The window flags of a dialog: a title bar with a close button, no minimise or maximise button.
-constexpr Qt::WindowFlags DialogWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint |
-                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags DialogWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Where a window's client rectangle goes so that, with its frame around it, it lies inside one of
 // the areas (the available areas of the screens): the area it overlaps most, the nearest when it
