@@ -87,6 +87,8 @@ public:
     // Runs a statement without parameters, ignoring failure (settings, clean-up).
     void Quiet(const char* sql);
     bool Broken() const;
+    // Temporary tables live on this connection only, and may hide the stored ones.
+    bool HasTemporaryTables();
     // A write was done through this connection: the count grows with each.
     std::int64_t Writes() const { return FWrites; }
 

@@ -49,8 +49,8 @@ TPgConnection& TPgAccess::Server(TDatabase& db) {
 }
 
 std::unique_ptr<TPgConnection> TPgAccess::Reader(TDatabase& db) {
-    Server(db);
-    if (db.InTransaction())
+    TPgConnection& own = Server(db);
+    if (db.InTransaction() || own.HasTemporaryTables())
         return nullptr;
     return std::make_unique<TPgConnection>(db.FUrl);
 }

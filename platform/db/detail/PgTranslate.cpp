@@ -99,6 +99,8 @@ public:
 
 private:
     QString Name(const QString& name) {
+        if (name.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("pg_temp");
         const QString exact = FConnection.CatalogName(name);
         return QuoteName(exact.isEmpty() ? name : exact);
     }
@@ -112,10 +114,12 @@ private:
     }
     QString Word(const QString& word, bool function) {
         const QString lower = word.toLower();
-        if (function)
-            return lower == QLatin1String("ifnull") ? QStringLiteral("COALESCE") : word;
+        if (function && lower == QLatin1String("ifnull"))
+            return QStringLiteral("COALESCE");
         if (lower == QLatin1String("like"))
             return QStringLiteral("ILIKE");
+        if (lower == QLatin1String("temp"))
+            return QStringLiteral("pg_temp");
         const QString exact = FConnection.CatalogName(word);
         return exact.isEmpty() ? word : QuoteName(exact);
     }
@@ -161,6 +165,14 @@ QString TranslateColumn(const QString& definition, QString* autoincName) {
     } else if (word == "boolean" || word == "bool" || word == "logical") {
         type = TFieldType::ftBoolean;
     }
+    static const QRegularExpression primaryKey(QStringLiteral("^\\s*primary\\s+key\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (type == TFieldType::ftInteger && primaryKey.match(t.captured(3)).hasMatch()) {
+        // SQLite assigns an integer primary key as it assigns row ids.
+        if (autoincName)
+            *autoincName = name;
+        return QuoteName(name) + ' ' + PgColumnType(TFieldType::ftAutoInc, 0);
+    }
     const QString mapped = type == TFieldType::ftUnknown ? m.captured(2).trimmed()
                                                          : PgColumnType(type, size) + t.captured(3);
     return QuoteName(name) + ' ' + mapped.trimmed();
@@ -186,7 +198,7 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
         QStringLiteral("^alter\\s+table\\s+(\"[^\"]+\"|\\S+)\\s+(add\\s.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression create(
-        QStringLiteral("^create\\s+table\\s+(\"[^\"]+\"|\\S+)\\s*\\((.*)\\)\\s*;?$"),
+        QStringLiteral("^create\\s+(temp\\s+|temporary\\s+)?table\\s+(\"[^\"]+\"|\\S+)\\s*\\((.*)\\)\\s*;?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression index(
         QStringLiteral("^create\\s+(unique\\s+)?index\\s+(if\\s+not\\s+exists\\s+)?(\"[^\"]+\"|"
@@ -211,7 +223,7 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
     if (const auto m = create.match(text); m.hasMatch()) {
         QStringList columns, keys;
         QString autoincName;
-        for (const QString& part : sqltranslate::SplitTopLevel(m.captured(2))) {
+        for (const QString& part : sqltranslate::SplitTopLevel(m.captured(3))) {
             static const QRegularExpression primary(
                 QStringLiteral("^\\s*primary\\s+key\\s*\\((.*)\\)\\s*$"),
                 QRegularExpression::CaseInsensitiveOption);
@@ -230,8 +242,8 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
                 quoted << QuoteName(Unquote(key));
             columns << "PRIMARY KEY (" + quoted.join(", ") + ")";
         }
-        result.Text = "CREATE TABLE " +
-                      QuoteName(TDatabase::BareTableName(Unquote(m.captured(1)))) + " (" +
+        result.Text = QStringLiteral("CREATE %1TABLE ").arg(m.captured(1).isEmpty() ? "" : "TEMP ") +
+                      QuoteName(TDatabase::BareTableName(Unquote(m.captured(2)))) + " (" +
                       columns.join(", ") + ")";
         return result;
     }
@@ -257,8 +269,8 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
     // A closing order by plain columns: nulls first, texts in code point order, as SQLite sorts.
     static const QRegularExpression order(
         QStringLiteral(
-            "\\border\\s+by\\s+((?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:asc|desc))?"
-            "(?:\\s*,\\s*(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:asc|desc))?)*)"
+            "\\border\\s+by\\s+((?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*|\\d+)(?:\\s+(?:asc|desc))?"
+            "(?:\\s*,\\s*(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*|\\d+)(?:\\s+(?:asc|desc))?)*)"
             "\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const auto o = order.match(sql);
@@ -274,8 +286,13 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
         const QString exact = connection.CatalogName(column);
         const bool descending =
             words.size() > 1 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-        items << OrderItem(QuoteName(exact.isEmpty() ? column : exact),
-                           connection.IsTextColumn(exact.isEmpty() ? column : exact), descending);
+        if (column.front().isDigit()) // a column's place: its collation is the database's
+            items << column + (descending ? QStringLiteral(" DESC NULLS LAST")
+                                          : QStringLiteral(" NULLS FIRST"));
+        else
+            items << OrderItem(QuoteName(exact.isEmpty() ? column : exact),
+                               connection.IsTextColumn(exact.isEmpty() ? column : exact),
+                               descending);
     }
     result.Text = tokens.Translate(sql.left(o.capturedStart())) + "ORDER BY " + items.join(", ");
     return result;
