@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds ZOREL on Debian 12, installing missing packages first.
-#   ./build.sh run    build and start the program
+#   ./build.sh run    build and start the program, its data in $XDG_DATA_HOME/zorel (unless
+#                     ZOREL_HOME is set); further arguments go to the program
 #   ./build.sh test   check the formatting, build with warnings as errors and run every test,
 #                     then run every test again in an AddressSanitizer + UBSan build (build-asan/)
 #   ./build.sh package  build the Debian package build/zorel_<version>_<arch>.deb
@@ -56,7 +57,11 @@ run_tests() { # folder
 case "${1:-run}" in
 run)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    exec build/zorel
+    # The orders live where an installed program keeps them, never in build/.
+    export ZOREL_HOME="${ZOREL_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/zorel}"
+    mkdir -p "$ZOREL_HOME"
+    shift || true
+    exec build/zorel "$@"
     ;;
 package)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo

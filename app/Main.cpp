@@ -1,18 +1,24 @@
 #include "app/Main.h"
+#include "app/Backups.h"
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "components/controls/FieldsChoise.h"
@@ -23,10 +29,14 @@
 #include "components/lookup/KelLinkLabel.h"
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
+#include "platform/os/FolderLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -70,9 +80,17 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
-TMain::~TMain() = default;
+void TMain::ShowNotice(const QString& message) {
+    UStatusBarSec1->Panel(2)->SetText(message);
+    UStatusBarSec1->setToolTip(message);
+}
+
+TMain::~TMain() {
+    SetBackupNotice({});
+}
 
 void TMain::Guarded(const std::function<void()>& handler) {
     CallGuarded([&] {
@@ -156,6 +174,10 @@ void TMain::CreateDataSets() {
 // ---- start-up and closing ----------------------------------------------------------------
 
 void TMain::FormShow() {
+    const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
+    QDir().mkpath(dataFolder);
+    if (!TakeDataFolderLock(dataFolder))
+        return;
     // The operator's settings come back before the filter controls get their handlers, so that
     // restoring them refreshes nothing.
     StoreForm1->Load(0);
@@ -173,7 +195,7 @@ void TMain::FormShow() {
     PageControl1Change();
     // A database that cannot be prepared is reported once; the window stays for closing it.
     if (!CallGuarded([this] {
-            PrepareDatabase();
+            WhileBusy([this] { PrepareDatabase(); });
             return true;
         }))
         return;
@@ -182,7 +204,7 @@ void TMain::FormShow() {
     // list opens on its own: one that fails is reported and the others still open.
     FDeferRecipients = true;
     TPage& active = ActivePage();
-    Guarded([&] { Refresh(active, true, 0); });
+    Guarded([&] { WhileBusy([&] { Refresh(active, true, 0); }); });
     FDeferRecipients = false;
     if (!active.List->Active() || active.List->RecordCount() < DeferredRecipientsFrom)
         OpenOtherLists(active.Index);
@@ -222,6 +244,94 @@ void TMain::OpenOtherListsStepwise(int activeIndex, int next) {
         0, this, [this, activeIndex, next] { OpenOtherListsStepwise(activeIndex, next + 1); });
 }
 
+bool TMain::TakeDataFolderLock(const QString& dataFolder) {
+    FLock = std::make_unique<TFolderLock>(dataFolder);
+    switch (FLock->Acquire()) {
+    case TFolderLock::Acquired:
+        return true;
+    case TFolderLock::TakenOver: {
+        const QString note =
+            QStringLiteral("Предишната работа с тези данни (%1) не е завършила нормално; "
+                           "ЗОРЕЛ я поема.")
+                .arg(FLock->Owner().Describe());
+        std::fprintf(stderr, "zorel: %s\n", note.toLocal8Bit().constData());
+        ShowNotice(note);
+        return true;
+    }
+    case TFolderLock::HeldByOther: {
+        const QString question =
+            QStringLiteral("ЗОРЕЛ вече работи с тези данни (%1).\n\n"
+                           "Да се отворят ли данните само за четене? С „Не“ програмата се "
+                           "затваря.")
+                .arg(FLock->Owner().Describe());
+        FLock.reset();
+        if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+            FClosing = true;
+            QTimer::singleShot(0, this, [this] { close(); });
+            return false;
+        }
+        EnterReadOnly();
+        return true;
+    }
+    case TFolderLock::Failed:
+        break;
+    }
+    // No lock can be made there (a read-only folder): nothing is written either.
+    const QString note = FLock->ErrorText();
+    std::fprintf(stderr, "zorel: %s\n", note.toLocal8Bit().constData());
+    FLock.reset();
+    EnterReadOnly();
+    ShowNotice(note);
+    return true;
+}
+
+void TMain::EnterReadOnly() {
+    FReadOnly = true;
+    Database1.Close();
+    Database1.ReadOnly = true;
+    SetCaption(QStringLiteral("ЗОРЕЛ – само за четене"));
+    ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
+}
+
+void TMain::WhileBusy(const std::function<void()>& step) {
+    QElapsedTimer waited;
+    waited.start();
+    const int timeout = Database1.BusyTimeout();
+    std::optional<TCursorGuard> hourglass;
+    // Short waits inside SQLite, the window repainted between them (from the rows the lists
+    // hold); no input is taken meanwhile.
+    Database1.SetBusyTimeout(std::min(timeout, 250));
+    auto restore = qScopeGuard([&] {
+        Database1.SetBusyTimeout(timeout);
+        if (hourglass)
+            ShowNotice(QString());
+    });
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const EDatabaseError& e) {
+            if (!e.Busy() || waited.elapsed() >= BusyWaitLimit)
+                throw;
+        }
+        if (!hourglass) {
+            hourglass.emplace();
+            ShowNotice(QStringLiteral("Файлът с нарежданията е зает от друга програма. "
+                                      "ЗОРЕЛ изчаква да се освободи…"));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(50);
+    }
+}
+
+bool TMain::RefusedReadOnly() const {
+    if (!FReadOnly)
+        return false;
+    MessageDlg(QStringLiteral("Данните са отворени само за четене: ЗОРЕЛ вече работи с тях."),
+               mtInformation, mbOK);
+    return true;
+}
+
 void TMain::PrepareDatabase() {
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
     const QString tempFolder = ApplicationFolder() + QStringLiteral("temp");
@@ -230,6 +340,12 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    if (FReadOnly)
+        return; // tables, upgrade and indexes are the writer's
+    // The file is read first, so that a lock held by another program is waited for here.
+    Database1.TableNames();
+    // The day's copy of the orders before this start writes anything.
+    BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             table->CreateTable();
@@ -258,6 +374,7 @@ void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
+    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
@@ -275,10 +392,11 @@ void TMain::PageControl1Change() {
 
 void TMain::PopupMenu1Popup(QObject*) {
     const bool filled = ActivePage().List->RecordCount() > 0;
-    N2->SetEnabled(filled);
-    N3->SetEnabled(filled);
-    N5->SetEnabled(filled);
-    N4->SetEnabled(true);
+    N1->SetEnabled(!FReadOnly);
+    N2->SetEnabled(filled && !FReadOnly);
+    N3->SetEnabled(filled && !FReadOnly);
+    N5->SetEnabled(filled && !FReadOnly);
+    N4->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 
@@ -288,7 +406,11 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    StoreForm1->Save(0);
+    // The kept settings are the writer's: a read-only instance leaves them as they are.
+    if (!FReadOnly && !FClosing)
+        StoreForm1->Save(0);
+    if (FLock)
+        FLock->Release();
 }
 
 // ---- kept settings ---------------------------------------------------------------------------

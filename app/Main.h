@@ -26,6 +26,7 @@ class TDBNavigator;
 class TDateTimePicker;
 class TFindFirstNextAdv;
 class TFlatBtn;
+class TFolderLock;
 class TKelEdit;
 class TKelLinkLabel;
 class TKelDBGrid;
@@ -152,6 +153,17 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // Another instance writes to the data folder and the operator chose to look only: every
+    // command that writes is disabled and the kept settings are not written.
+    bool ReadOnly() const { return FReadOnly; }
+    // How long a step waits for a lock that another program holds on the order file, in ms.
+    int BusyWaitLimit = 20000;
+    // Runs a step that reads or writes the order file; while another program holds the file's
+    // lock, says so on the status bar, shows the hourglass and tries again until the lock goes
+    // (or BusyWaitLimit has passed: then the busy error escapes).
+    void WhileBusy(const std::function<void()>& step);
+    // A line on the status bar's last panel (a backup that failed, a read-only start).
+    void ShowNotice(const QString& message);
 
 private:
     void CreateDataSets();
@@ -163,6 +175,12 @@ private:
     void CreatePopupMenu();
     void CreateStoreForm();
     void PrepareDatabase();
+    // Takes the data folder's lock; when another instance holds it, asks whether to look only or
+    // to close. False when the window closes.
+    bool TakeDataFolderLock(const QString& dataFolder);
+    void EnterReadOnly();
+    // True (with a message) in read-only mode, for the commands that write.
+    bool RefusedReadOnly() const;
     void UpgradePlNarData();
     void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
@@ -193,5 +211,8 @@ private:
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
+    bool FReadOnly = false;
+    bool FClosing = false; // the operator chose to close at start: nothing is saved
+    std::unique_ptr<TFolderLock> FLock;
     std::optional<bgbank::TBankCodes> FBankCodes;
 };

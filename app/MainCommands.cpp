@@ -20,11 +20,13 @@ void TMain::N5Click() {
 }
 
 void TMain::NewOrder(bool initialised) {
+    if (RefusedReadOnly())
+        return;
     TPage& page = ActivePage();
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().AddCaption));
     TCloseGuard closeTable(*page.EditTable);
-    page.EditTable->Open();
+    WhileBusy([&] { page.EditTable->Open(); });
     page.EditTable->Append();
     if (initialised && page.List->RecordCount() > 0) {
         for (const auto& field : page.List->Fields()) {
@@ -40,23 +42,31 @@ void TMain::NewOrder(bool initialised) {
 }
 
 void TMain::N2Click() {
+    if (RefusedReadOnly())
+        return;
     TPage& page = ActivePage();
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().EditCaption));
     TCloseGuard closeTable(*page.EditTable);
-    if (!FindCurrentOrder(page))
+    bool found = false;
+    WhileBusy([&] { found = FindCurrentOrder(page); });
+    if (!found)
         return;
     page.EditTable->Edit();
     RunEditForm(page, *form);
 }
 
 void TMain::N3Click() {
+    if (RefusedReadOnly())
+        return;
     TPage& page = ActivePage();
     if (MessageDlg(QStringLiteral("Желаете ли да изтриете записа?"), mtConfirmation,
                    mbYes | mbNo) != mrYes)
         return;
     TCloseGuard closeTable(*page.EditTable);
-    if (!FindCurrentOrder(page))
+    bool found = false;
+    WhileBusy([&] { found = FindCurrentOrder(page); });
+    if (!found)
         return;
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())

@@ -36,6 +36,7 @@ void TMain::CreateControls() {
     UStatusBarSec1->setObjectName(QStringLiteral("UStatusBarSec1"));
     UStatusBarSec1->Panel(0)->SetWidth(125);
     UStatusBarSec1->Panel(1)->SetWidth(125);
+    UStatusBarSec1->AddPanel(); // notices: a backup that failed
     UStatusBarSec1->SetRecordCountText(QStringLiteral("Брой записи:"));
     UStatusBarSec1->SetRecordCurrentText(QStringLiteral("Текущ запис:"));
     layout->addWidget(UStatusBarSec1);

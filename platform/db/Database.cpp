@@ -60,9 +60,9 @@ void TDatabase::Open() {
         SetTemporaryFolder(PrivateDir);
     sqlite3* db = nullptr;
     // One thread uses a connection: it takes no mutex around every call.
+    const int mode = ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc =
-        sqlite3_open_v2(FilePath().toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(FilePath().toUtf8().constData(), &db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -71,7 +71,7 @@ void TDatabase::Open() {
             QStringLiteral("Файлът %1 не може да бъде отворен: %2").arg(FilePath(), message));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, FBusyTimeout);
     FDb = db;
     ++FOpenCount;
     try {
@@ -84,6 +84,12 @@ void TDatabase::Open() {
         Close();
         throw;
     }
+}
+
+void TDatabase::SetBusyTimeout(int milliseconds) {
+    FBusyTimeout = milliseconds;
+    if (FDb)
+        sqlite3_busy_timeout(FDb, milliseconds);
 }
 
 void TDatabase::Close() {
@@ -184,7 +190,7 @@ void TDatabase::StartTransaction() {
     sqlite3* db = TConnection::Handle(*this);
     const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(SqliteErrorMessage(db, QString::fromUtf8(sqlite3_errmsg(db))));
+        throw SqliteError(db, QString::fromUtf8(sqlite3_errmsg(db)));
     ++FTransactionDepth;
 }
 
@@ -198,7 +204,7 @@ void TDatabase::Commit() {
     }
     const QByteArray sql = "RELEASE zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(SqliteErrorMessage(FDb, QString::fromUtf8(sqlite3_errmsg(FDb))));
+        throw SqliteError(FDb, QString::fromUtf8(sqlite3_errmsg(FDb)));
 }
 
 void TDatabase::Rollback() {

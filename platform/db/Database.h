@@ -31,6 +31,8 @@ public:
     // connection opens. SQLite has one such folder per process: the connection opened last with
     // an existing PrivateDir sets it for all. Empty or missing: the system's temporary folder.
     QString PrivateDir;
+    // Opens the file read-only, once the connection opens: every write is refused by SQLite.
+    bool ReadOnly = false;
 
     // A PostgreSQL server instead of the folder's file: libpq's connection string or URI
     // (postgresql://host/db?sslmode=...). Empty: the folder's file. Changing it closes the
@@ -52,6 +54,10 @@ public:
     void NoticeChanges(const QString& tableName);
 
     void Open(); // EDatabaseError when the file cannot be opened or created
+    // How long a statement waits for a lock that another connection holds before it fails with
+    // a busy EDatabaseError (5 s unless set).
+    int BusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int milliseconds);
     void Close();
     bool Connected() const { return FDb != nullptr || FServer != nullptr; }
     QString FilePath() const;
@@ -88,6 +94,7 @@ private:
     sqlite3* FDb = nullptr;
     int FTransactionDepth = 0;
     std::int64_t FOpenCount = 0;
+    int FBusyTimeout = 5000;
 };
 
 // Runs a block in a transaction; rolls back unless Commit was called.

@@ -9,11 +9,14 @@
 // field, what was wrong.
 class EDatabaseError : public std::runtime_error {
 public:
-    explicit EDatabaseError(const QString& message);
+    explicit EDatabaseError(const QString& message, bool busy = false);
     QString Message() const { return FMessage; }
+    // Another program holds the file's lock: the same step may succeed once it lets go.
+    bool Busy() const { return FBusy; }
 
 private:
     QString FMessage;
+    bool FBusy = false;
 };
 
 // The connection to the database server is gone: the statement was not done. The layer connects

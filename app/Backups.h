@@ -1,0 +1,33 @@
+#pragma once
+// Copies of the order file before anything can spoil it: the day's first start, and bulk work.
+//
+// Call BackupBeforeBulkWork(database, "import") (or "euro", "bulk-delete", "schema-upgrade",
+// "paradox-import", ...) right before a command changes many orders at once. It never throws
+// and never stops the work: a copy that cannot be made is told once on standard error and on
+// the main window's status bar, and the command goes on.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/db/Backup.h"
+
+class TDatabase;
+
+// The counts kept, from [Backup] DailyCopies= and OperationCopies= of ZOREL.ini in the
+// configuration folder (10 and 5 when missing or not numbers).
+backup::TRotation BackupRotation();
+
+// A before-operation copy of the database's file into backup/ of its folder. True when a copy
+// was made (or there was nothing to copy yet), false when it failed (already told).
+bool BackupBeforeBulkWork(TDatabase& database, const QString& operation);
+
+// The day's copy at start, before anything is written; made once a day. False when it failed
+// (already told).
+bool BackupAtStart(TDatabase& database);
+
+// Where a failed copy is told beside standard error; the main window shows it on its status
+// bar. Empty: standard error only.
+void SetBackupNotice(std::function<void(const QString&)> notice);
+
+// The three order tables a restored file must hold.
+QStringList OrderTableNames();
