@@ -71,7 +71,7 @@ void TMain::N3Click() {
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
         page.List->FindPrior();
-    page.EditTable->Delete();
+    StoreGuarded(*page.EditTable, [&page] { page.EditTable->Delete(); });
     Refresh(page, true, CurrentID(*page.List));
 }
 
@@ -89,7 +89,9 @@ bool TMain::FindCurrentOrder(TPage& page) {
 }
 
 void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
-    form.OnSave = [&page] { page.EditTable->Post(); };
+    form.OnSave = [this, &page] {
+        StoreGuarded(*page.EditTable, [&page] { page.EditTable->Post(); });
+    };
     if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));
     else

@@ -45,7 +45,8 @@ public:
     QString ServerName() const;
     // Changes made to tables by other connections to the server, as the server tells them: each
     // PollChanges hands the name of every changed table to the handler and returns how many
-    // changes it heard. ChangeSocket is the socket to watch for them (-1 when not connected).
+    // changes it heard, -1 when the connection to the server is gone. ChangeSocket is the socket to
+    // watch for them (-1 when not connected).
     int PollChanges(const std::function<void(const QString& table)>& handler);
     int ChangeSocket() const;
     // On a server: makes every change of the table heard by the other connections (a trigger

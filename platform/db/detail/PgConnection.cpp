@@ -215,8 +215,8 @@ TPgConnection::~TPgConnection() {
 }
 
 bool TPgConnection::HasTemporaryTables() {
-    const TPgResult r = Exec(QStringLiteral(
-        "SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema() LIMIT 1"));
+    const TPgResult r = Exec(
+        QStringLiteral("SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema() LIMIT 1"));
     return r.Rows() > 0;
 }
 
@@ -429,9 +429,10 @@ void TPgConnection::Listen() {
 }
 
 int TPgConnection::Poll(const std::function<void(const QString&)>& handler) {
-    if (Broken() || !FListening)
+    if (!FListening)
         return 0;
-    PQconsumeInput(FConn);
+    if (Broken() || !PQconsumeInput(FConn) || Broken())
+        return -1;
     int count = 0;
     const int own = PQbackendPID(FConn);
     while (PGnotify* notify = PQnotifies(FConn)) {

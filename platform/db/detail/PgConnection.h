@@ -107,7 +107,7 @@ public:
     std::vector<TColumnInfo> ResultColumns(const TPgResult& result, int first);
 
     // Notifications: LISTEN on the channel, then Poll hands each one's payload (schema.table) of
-    // the schema in use to the handler. Returns how many arrived.
+    // the schema in use to the handler. Returns how many arrived, -1 when the connection is gone.
     void Listen();
     int Poll(const std::function<void(const QString& table)>& handler);
     int Socket() const;

@@ -78,7 +78,7 @@ TDatabase::TChangeStamp TPgAccess::ChangeStamp(TDatabase& db) {
     TPgConnection& server = Server(db);
     // A round trip: what other connections committed before it has been told by its end.
     server.Exec(QStringLiteral("SELECT 1"));
-    server.Poll({});
+    server.Poll({}); // a lost connection tells at the next statement
     return {db.FOpenCount, server.Writes(), server.Notifications()};
 }
 

@@ -141,6 +141,8 @@ void TPgRows::Conflict(const TRecord& old, bool deleting) {
     const bool gone = stored.Rows() == 0;
     if (gone && deleting)
         return; // deleted already: nothing of it is lost
+    if (!gone)  // a second save (or delete) of the row, seen what is stored, goes over it
+        FAccepted[old.RowId()] = PgCellValue(stored, 0, stored.Columns() - 1);
     // When the other change was made: the server's commit time where it keeps them, else when
     // this connection heard of it, else now.
     QDateTime at;
@@ -205,7 +207,8 @@ TRecord::Ptr TPgRows::Update(const TRecord& old, const std::vector<QVariant>& va
     QString sql = "UPDATE " + QuoteName(FTable) + " SET " + sets.join(", ") + " WHERE " +
                   RowIdCondition(int(bound.size()));
     if (versioned) {
-        bound.push_back(old.Value(versionCell));
+        const auto accepted = FAccepted.find(old.RowId());
+        bound.push_back(accepted != FAccepted.end() ? accepted->second : old.Value(versionCell));
         sql += QStringLiteral(" AND xmin = $%1::text::xid").arg(bound.size());
     }
     sql += " RETURNING " + RecordList();
@@ -229,7 +232,8 @@ void TPgRows::Delete(const TRecord& record) {
     QString sql = "DELETE FROM " + QuoteName(FTable) + " WHERE " + RowIdCondition(1);
     const int versionCell = int(FColumns.size());
     if (record.Count() > versionCell && !record.IsNull(versionCell)) {
-        bound.push_back(record.Value(versionCell));
+        const auto accepted = FAccepted.find(record.RowId());
+        bound.push_back(accepted != FAccepted.end() ? accepted->second : record.Value(versionCell));
         sql += QStringLiteral(" AND xmin = $2::text::xid");
     }
     int affected = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/DataSet.h"
@@ -50,6 +51,8 @@ private:
     QString FKey; // empty: the rows by their place
     std::vector<TColumnInfo> FColumns;
     bool FWritable;
+    // Versions seen in a refused save: the next save of that row goes over them, as asked.
+    std::unordered_map<std::int64_t, QVariant> FAccepted;
 };
 
 // Steps a select to its end on a connection of its own beside the calling thread (while the

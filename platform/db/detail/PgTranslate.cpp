@@ -198,7 +198,8 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
         QStringLiteral("^alter\\s+table\\s+(\"[^\"]+\"|\\S+)\\s+(add\\s.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression create(
-        QStringLiteral("^create\\s+(temp\\s+|temporary\\s+)?table\\s+(\"[^\"]+\"|\\S+)\\s*\\((.*)\\)\\s*;?$"),
+        QStringLiteral(
+            "^create\\s+(temp\\s+|temporary\\s+)?table\\s+(\"[^\"]+\"|\\S+)\\s*\\((.*)\\)\\s*;?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression index(
         QStringLiteral("^create\\s+(unique\\s+)?index\\s+(if\\s+not\\s+exists\\s+)?(\"[^\"]+\"|"
@@ -242,9 +243,10 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
                 quoted << QuoteName(Unquote(key));
             columns << "PRIMARY KEY (" + quoted.join(", ") + ")";
         }
-        result.Text = QStringLiteral("CREATE %1TABLE ").arg(m.captured(1).isEmpty() ? "" : "TEMP ") +
-                      QuoteName(TDatabase::BareTableName(Unquote(m.captured(2)))) + " (" +
-                      columns.join(", ") + ")";
+        result.Text =
+            QStringLiteral("CREATE %1TABLE ").arg(m.captured(1).isEmpty() ? "" : "TEMP ") +
+            QuoteName(TDatabase::BareTableName(Unquote(m.captured(2)))) + " (" +
+            columns.join(", ") + ")";
         return result;
     }
     TTokens tokens(connection, result.Parameters);
