@@ -4,6 +4,8 @@
 #                                   STATE/conninfo (the superuser, trust on the socket; the role
 #                                   zorel_pw must give its password)
 #   pg_test_server.sh stop STATE    stops the server and removes its folder
+#   pg_test_server.sh pause STATE   stops the server, keeping its data (a server gone away)
+#   pg_test_server.sh resume STATE  starts it again on the same data and socket
 # Run as root, the server runs as the user postgres (initdb refuses root).
 set -euo pipefail
 action="$1"
@@ -57,8 +59,18 @@ start)
 stop)
     stop
     ;;
+pause)
+    folder="$(cat "$state/folder")"
+    as_server "$bin/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null
+    ;;
+resume)
+    folder="$(cat "$state/folder")"
+    as_server "$bin/pg_ctl" -D "$folder/data" -w -t 60 -l "$folder/server.log" \
+        -o "-k $folder -c listen_addresses= -p 5432 -c max_connections=200 -c fsync=off" \
+        start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
+    ;;
 *)
-    echo "usage: $0 start|stop STATE" >&2
+    echo "usage: $0 start|stop|pause|resume STATE" >&2
     exit 2
     ;;
 esac
