@@ -397,6 +397,9 @@ void TMain::PopupMenu1Popup(QObject*) {
     N3->SetEnabled(filled && !FReadOnly);
     N5->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
+    N9->SetEnabled(ActivePage().List->Active());
+    N10->SetEnabled(!FReadOnly);
+    N11->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 

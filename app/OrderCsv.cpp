@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -325,7 +326,8 @@ QString KindNames() {
     return QStringLiteral("budget (PlNarData), credit (KrPrevData), debit (DirDebData)");
 }
 
-QByteArray Export(TDataSet& data, TOrderKind kind, const std::vector<TBookmark>& rows) {
+QByteArray Export(TDataSet& data, TOrderKind kind, const std::vector<TBookmark>& rows, int* count) {
+    int written = 0;
     QString out;
     QStringList header;
     std::vector<TField*> fields;
@@ -339,6 +341,7 @@ QByteArray Export(TDataSet& data, TOrderKind kind, const std::vector<TBookmark>&
         for (const TField* field : fields)
             values << ValueText(*field);
         AppendLine(out, values);
+        ++written;
     };
     {
         TDisableControlsGuard<TDataSet> quiet(data);
@@ -353,15 +356,17 @@ QByteArray Export(TDataSet& data, TOrderKind kind, const std::vector<TBookmark>&
             }
         }
     }
+    if (count)
+        *count = written;
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-QByteArray ExportTable(TDatabase& database, TOrderKind kind) {
+QByteArray ExportTable(TDatabase& database, TOrderKind kind, int* count) {
     TQuery list;
     DefineListQuery(list, kind, &database);
     list.SQL = QStringList{list.SQL.value(0), QString(), QStringLiteral("order by ID")};
     list.Open();
-    return Export(list, kind);
+    return Export(list, kind, {}, count);
 }
 
 QString FaultsText(const std::vector<TFault>& faults) {
@@ -457,7 +462,8 @@ TParsed Parse(const QByteArray& bytes, TOrderKind kind) {
 }
 
 TImportResult Import(TDatabase& database, TOrderKind kind, const QByteArray& bytes,
-                     bool keepDuplicates, const std::function<void(int)>& progress) {
+                     const TKeepDuplicates& keepDuplicates,
+                     const std::function<void(int)>& progress) {
     TImportResult result;
     TParsed parsed = Parse(bytes, kind);
     if (!parsed.Faults.empty()) {
@@ -469,35 +475,36 @@ TImportResult Import(TDatabase& database, TOrderKind kind, const QByteArray& byt
     const int date = FieldIndex(kind, key.Date), iban = FieldIndex(kind, key.Iban),
               amount = FieldIndex(kind, key.Amount), reason = FieldIndex(kind, key.Reason);
     const QString table = QString::fromLatin1(OrderTableName(kind));
+    std::set<QString> known;
+    TQuery existing;
+    existing.Database = &database;
+    existing.SQL = QStringList{QStringLiteral("select %1, %2, %3, %4 from %5")
+                                   .arg(QString::fromLatin1(key.Date).toUpper(),
+                                        QString::fromLatin1(key.Iban).toUpper(),
+                                        QString::fromLatin1(key.Amount).toUpper(),
+                                        QString::fromLatin1(key.Reason).toUpper(), table)};
+    existing.Open();
+    for (existing.First(); !existing.Eof(); existing.Next())
+        known.insert(KeyOf(existing.FieldByIndex(0)->Value(), existing.FieldByIndex(1)->Value(),
+                           existing.FieldByIndex(2)->Value(), existing.FieldByIndex(3)->Value()));
+    existing.Close();
     std::vector<const TRow*> adding;
-    if (keepDuplicates) {
-        for (const TRow& row : parsed.Rows)
-            adding.push_back(&row);
-    } else {
-        std::set<QString> known;
-        TQuery existing;
-        existing.Database = &database;
-        existing.SQL = QStringList{QStringLiteral("select %1, %2, %3, %4 from %5")
-                                       .arg(QString::fromLatin1(key.Date).toUpper(),
-                                            QString::fromLatin1(key.Iban).toUpper(),
-                                            QString::fromLatin1(key.Amount).toUpper(),
-                                            QString::fromLatin1(key.Reason).toUpper(), table)};
-        existing.Open();
-        for (existing.First(); !existing.Eof(); existing.Next())
-            known.insert(KeyOf(existing.FieldByIndex(0)->Value(), existing.FieldByIndex(1)->Value(),
-                               existing.FieldByIndex(2)->Value(),
-                               existing.FieldByIndex(3)->Value()));
-        existing.Close();
-        for (const TRow& row : parsed.Rows) {
-            const QString k =
-                KeyOf(row.Values[std::size_t(date)], row.Values[std::size_t(iban)],
-                      row.Values[std::size_t(amount)], row.Values[std::size_t(reason)]);
-            if (!known.insert(k).second)
-                result.DuplicateLines.push_back(row.Line);
-            else
-                adding.push_back(&row);
+    std::set<const TRow*> repeated;
+    for (const TRow& row : parsed.Rows) {
+        const QString k = KeyOf(row.Values[std::size_t(date)], row.Values[std::size_t(iban)],
+                                row.Values[std::size_t(amount)], row.Values[std::size_t(reason)]);
+        if (!known.insert(k).second) {
+            result.DuplicateLines.push_back(row.Line);
+            repeated.insert(&row);
         }
+        adding.push_back(&row);
     }
+    if (!result.DuplicateLines.empty() && keepDuplicates && keepDuplicates(result.DuplicateLines))
+        result.DuplicateLines.clear();
+    else
+        adding.erase(std::remove_if(adding.begin(), adding.end(),
+                                    [&](const TRow* row) { return repeated.count(row) > 0; }),
+                     adding.end());
     if (adding.empty())
         return result;
     QStringList names, marks;

@@ -29,9 +29,11 @@ QString KindNames();
 
 // The CSV text of the given records of a dataset of that kind's fields (in that order), or of
 // all its records when rows is empty. The dataset comes back to the record that was current.
-QByteArray Export(TDataSet& data, TOrderKind kind, const std::vector<TBookmark>& rows = {});
+// count, when given, gets the number of orders written.
+QByteArray Export(TDataSet& data, TOrderKind kind, const std::vector<TBookmark>& rows = {},
+                  int* count = nullptr);
 // Every order of the kind's table, in ID order.
-QByteArray ExportTable(TDatabase& database, TOrderKind kind);
+QByteArray ExportTable(TDatabase& database, TOrderKind kind, int* count = nullptr);
 
 struct TFault {
     int Line = 0;   // of the file, 1 for the header
@@ -58,11 +60,22 @@ struct TImportResult {
     std::vector<int> DuplicateLines; // rows that were already there, skipped
     std::vector<TFault> Faults;      // when not empty nothing was written
 };
-// Parses, checks, drops the rows already in the table (same date, recipient's IBAN, amount and
-// reason; also a row repeating an earlier one of the file) unless keepDuplicates, makes a
-// before-import copy of the order file and adds the rest in one transaction. progress(row) is
-// called after each row is added. A database error escapes with nothing written.
+// Asked, before anything is written, whether the rows already there (their file lines) are
+// added too.
+using TKeepDuplicates = std::function<bool(const std::vector<int>& lines)>;
+// Parses, checks, finds the rows already in the table (same date, recipient's IBAN, amount and
+// reason; also a row repeating an earlier one of the file) and drops them unless keepDuplicates
+// says otherwise, makes a before-import copy of the order file and adds the rest in one
+// transaction. progress(added) is called after each row. A database error escapes with nothing
+// written.
 TImportResult Import(TDatabase& database, TOrderKind kind, const QByteArray& bytes,
-                     bool keepDuplicates, const std::function<void(int)>& progress = {});
+                     const TKeepDuplicates& keepDuplicates,
+                     const std::function<void(int)>& progress = {});
+inline TImportResult Import(TDatabase& database, TOrderKind kind, const QByteArray& bytes,
+                            bool keepDuplicates, const std::function<void(int)>& progress = {}) {
+    return Import(
+        database, kind, bytes, [keepDuplicates](const std::vector<int>&) { return keepDuplicates; },
+        progress);
+}
 
 } // namespace ordercsv
