@@ -73,6 +73,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
+    AttachOrderRules();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -396,10 +397,11 @@ void TMain::PopupMenu1Popup(QObject*) {
     N2->SetEnabled(filled && !FReadOnly);
     N3->SetEnabled(filled && !FReadOnly);
     N5->SetEnabled(filled && !FReadOnly);
+    N9->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
-    N9->SetEnabled(ActivePage().List->Active());
-    N10->SetEnabled(!FReadOnly);
+    N10->SetEnabled(ActivePage().List->Active());
     N11->SetEnabled(!FReadOnly);
+    N12->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 

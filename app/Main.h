@@ -1,6 +1,7 @@
 #pragma once
 // The main window: three pages of orders, one filter bar over all of them, the print settings,
 // and the commands that add, edit, delete and print orders.
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -83,8 +84,10 @@ public:
     TStoreForm* StoreForm1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
               *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
+    // „Преизчисляване в евро“.
+    TMenuItem* N9 = nullptr;
     // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
-    TMenuItem *N9 = nullptr, *N10 = nullptr, *N11 = nullptr;
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -93,6 +96,11 @@ public:
     static constexpr const char* JobFileName = "ZOREL.txt";
     // The maker's web address, the caption of the link label.
     static constexpr const char* WebAddress = "zorel.example.bg";
+    // Today's date, a setting so that a test can choose the day.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // The first day of the euro: a new order filled from one in leva made on it or later asks
+    // whether to convert.
+    static QDate EuroDay() { return QDate(2026, 1, 1); }
 
     // Handlers.
     void FormShow();
@@ -122,14 +130,14 @@ public:
     void N8Click();
     // The CSV of the active page's marked orders (all of them when none is marked) into a file
     // the operator names; false (told) when it cannot be written.
-    void N9Click();
+    void N10Click();
     bool ExportCsv(const QString& file);
     // Orders of a CSV file added to the active page's table after the checks, a question about
     // those already there and a backup; returns how many were added.
-    void N10Click();
+    void N11Click();
     int ImportCsv(const QString& file);
     // A backup picked from the list put back after a question, the current file copied first.
-    void N11Click();
+    void N12Click();
     bool RestoreBackup(const QString& file);
     // Asks for a file to write (save) or read; a test answers instead.
     std::function<QString(bool save, const QString& suggested)> OnChooseFile;
@@ -141,6 +149,15 @@ public:
     void FieldIdentityChange(TField* sender, TIdentityKind kind);
     // The bank table, read on first use; what it skipped is told once.
     const bgbank::TBankCodes& BankCodes();
+    // The currency box takes ISO 4217 codes: „лв“ becomes BGN (told in the status bar), a code
+    // in small letters its capitals.
+    void FieldCurrencyChange(TField* sender);
+    // A payment type code on a recipient account whose type is not 84: a warning, the code kept.
+    void FieldPaymentTypeChange(TField* sender);
+    // Converts the marked orders of the active page (or the current one) that are in BGN to EUR
+    // at 1.95583, after a question that tells how many and the totals before and after; a backup
+    // copy of the order file first, then all of them in one transaction.
+    void N9Click();
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -165,6 +182,9 @@ public:
     void RefreshPlNarData(bool Force, int LocateID);
     void RefreshKrPrevData(bool Force, int LocateID);
     void RefreshDirDebData(bool Force, int LocateID);
+    // The filter in force in words, for a report's heading: the recipient and the dates ticked;
+    // empty when none is.
+    QString ReportFilterText() const;
     // Writes the print job file for the active page (in the current working folder). False, with
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
@@ -212,6 +232,17 @@ private:
     // is reopened on the row that is current.
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
+    // The budget order's currency, payment type and identifier rules on the edit tables.
+    void AttachOrderRules();
+    // Before "Запис" posts a budget order: the question when an 8x recipient account has no
+    // identifier of the liable person; No aborts the save and keeps the form open.
+    void ConfirmBeforeSave(const TPage& page);
+    // A new order filled from one in BGN, made on the euro's first day or later: asks whether to
+    // convert its amount to EUR.
+    void OfferEuroConversion(TPage& page);
+    // Copies the list's current order into the new row; a value its field refuses (stored by an
+    // older version) is left out and told, instead of ending the command.
+    void CopyCurrentOrder(TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
     // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
@@ -231,4 +262,6 @@ private:
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
     std::optional<bgbank::TBankCodes> FBankCodes;
+    // The payment type warning last shown for the order being edited, not shown twice.
+    QString FPaymentTypeWarning;
 };

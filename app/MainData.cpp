@@ -40,7 +40,7 @@ QString TMain::ChooseFile(bool save, const QString& suggested) {
                                                filter);
 }
 
-void TMain::N9Click() {
+void TMain::N10Click() {
     TPage& page = ActivePage();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file =
@@ -74,7 +74,7 @@ bool TMain::ExportCsv(const QString& file) {
     return true;
 }
 
-void TMain::N10Click() {
+void TMain::N11Click() {
     if (RefusedReadOnly())
         return;
     const QString file =
@@ -139,7 +139,7 @@ int TMain::ImportCsv(const QString& file) {
     return result.Added;
 }
 
-void TMain::N11Click() {
+void TMain::N12Click() {
     if (RefusedReadOnly())
         return;
     TBackupChooser chooser(backup::List(backup::Folder(Database1)), this);

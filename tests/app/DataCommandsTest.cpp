@@ -41,7 +41,7 @@ TEST_F(DataCommandsTest, ExportWritesTheMarkedOrdersOrAll) {
         AddOrder(TOrderKind::KrPrevData, {{"F4", QString::fromUtf8(name)}, {"F9", 1.5}});
     RefreshLists();
     Chosen = Home.File("out.csv");
-    Window->N9Click();
+    Window->N10Click();
     QString text = QString::fromUtf8(ReadFile(Chosen));
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), 4) << "the header and every order";
     TQuery& list = Window->qryKrPrevData;
@@ -71,7 +71,7 @@ TEST_F(DataCommandsTest, ImportAsksAboutOrdersAlreadyThereAndTellsWhatItDid) {
                                      "Иван;10,00;наем\nПетър;20;заплата\n")
                           .toUtf8());
     Seam.Answer(mrNo); // the one already there is not added again
-    Window->N10Click();
+    Window->N11Click();
     ASSERT_EQ(Seam.Messages().size(), 2u);
     EXPECT_TRUE(Seam.Messages()[0].Text.startsWith(QStringLiteral("1 от нарежданията във файла "
                                                                   "вече ги има (редове 2).")));
@@ -89,7 +89,7 @@ TEST_F(DataCommandsTest, ImportWithFaultsListsThemAndWritesNothing) {
     for (int i = 0; i < 40; ++i)
         rows += "Иван;BG00XXXX;1\n";
     WriteFile(Chosen, rows);
-    Window->N10Click();
+    Window->N11Click();
     ASSERT_EQ(Seam.Messages().size(), 1u);
     const QString text = Seam.Messages()[0].Text;
     EXPECT_EQ(Seam.Messages()[0].Type, mtError);
@@ -114,14 +114,14 @@ TEST_F(DataCommandsTest, RestorePutsAPickedCopyBackAfterAQuestion) {
         return mrNone;
     });
     Seam.Answer(mrNo);
-    Window->N11Click();
+    Window->N12Click();
     EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 2) << "refused: nothing changed";
     Seam.AnswerForm([](TForm& form) {
         dynamic_cast<TBackupChooser&>(form).BtnRestore->click();
         return mrNone;
     });
     Seam.Answer(mrYes);
-    Window->N11Click();
+    Window->N12Click();
     EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 1);
     EXPECT_EQ(Window->qryDirDebData.RecordCount(), 0);
     EXPECT_EQ(Window->qryKrPrevData.FieldByName("F4")->AsString(), QStringLiteral("Иван"));
