@@ -2,6 +2,7 @@
 // The main window: three pages of orders, one filter bar over all of them, the print settings,
 // and the commands that add, edit, delete and print orders.
 #include <QDate>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -105,6 +106,9 @@ public:
     // Handlers.
     void FormShow();
     void FormClose(TCloseAction& action);
+    // Saves the operator's settings as closing the window does: on close, on the end signal and
+    // when the session manager asks the programs to keep their data before a logout.
+    void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
     void PageControl1Change();
@@ -159,6 +163,16 @@ public:
     // copy of the order file first, then all of them in one transaction.
     void N9Click();
 
+    // What a key pressed in a list does: passed on to the grid, opens the current order as
+    // „Редакция“ (Enter), or refused with ListEditRefusal (the keys that would change the
+    // read-only list: F2, Insert, F5, F6, and typing, told once a word).
+    enum TListKeyAction { lkPass, lkEditOrder, lkRefuse, lkTyping };
+    static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
+    static constexpr const char* ListEditRefusal =
+        "Нарежданията се променят през менюто с десния бутон: Нов, Редакция, Изтриване.";
+    // Opens the active list's current order for editing; nothing on an empty list.
+    void EditCurrentOrder();
+
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
 
@@ -201,8 +215,13 @@ public:
     // A line on the status bar's last panel (a backup that failed, a read-only start).
     void ShowNotice(const QString& message);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateDataSets();
+    void CreateListKeys();
+    void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
@@ -258,6 +277,8 @@ private:
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
+    QPoint FListMouse;           // where the last press on a list was, in grid coordinates
+    bool FTypingRefused = false; // the refusal of typing was told for the word being typed
     bool FReadOnly = false;
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
