@@ -1,16 +1,33 @@
 #pragma once
-// The program's command line: --help, --version, --paths, --demo, and for orders on a
-// PostgreSQL server --setup-database [ADDRESS] and --copy-orders-to ADDRESS [--add].
+// The program's command line: --help, --version, --paths and --demo; for scripts the orders in
+// and out as CSV, the list of backups and a restore; for orders on a PostgreSQL server
+// --setup-database [ADDRESS] and --copy-orders-to ADDRESS [--add].
 #include <QString>
 #include <QStringList>
 
 struct TCommandLine {
-    enum TAction { Run, Help, Version, Paths, SetupDatabase, CopyOrders, Error };
+    enum TAction {
+        Run,
+        Help,
+        Version,
+        Paths,
+        ExportCsv,
+        ImportCsv,
+        Backups,
+        Restore,
+        SetupDatabase,
+        CopyOrders,
+        Error
+    };
     TAction Action = Run;
-    bool Demo = false; // load the demo orders into empty tables before the window shows
-    QString ErrorText; // for Error: what was wrong
-    QString Address;   // SetupDatabase (empty: the setting), CopyOrders: the server
-    bool Add = false;  // CopyOrders: add to orders the server has already
+    bool Demo = false;           // load the demo orders into empty tables before the window shows
+    QString Kind;                // ExportCsv, ImportCsv: the order kind as typed
+    QString File;                // ExportCsv, ImportCsv, Restore
+    bool KeepDuplicates = false; // ImportCsv: add orders that are already there too
+    bool Yes = false;            // Restore: no question
+    QString Address;             // SetupDatabase (empty: the setting), CopyOrders: the server
+    bool Add = false;            // CopyOrders: add to orders the server has already
+    QString ErrorText;           // for Error: what was wrong
 };
 
 // Reads the arguments after the program's name. Qt's own options (-platform, -style, ...) are left
