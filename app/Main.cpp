@@ -36,6 +36,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/FolderLock.h"
+#include "platform/ui/AccessibleButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
@@ -45,6 +46,8 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    // The filter's check boxes run their handlers also when ticked through the accessibility bus.
+    InstallAccessibleButtons();
     // Every window of the program carries its icon, the print preview's included.
     QGuiApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
