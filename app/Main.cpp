@@ -85,6 +85,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
     AttachOrderRules();
+    AttachScriptCheck();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
