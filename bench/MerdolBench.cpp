@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/tools/LegacyReportPrinter.h"
 #include "libs/merdol/ReportDocument.h"
@@ -51,30 +52,73 @@ TReportHeading Heading() {
     return heading;
 }
 
+// The budget list as the grid shows it: 28 columns of texts, IBANs, dates with month names and
+// amounts in two currencies.
 void Fill(TkbmMemTable& table, int rows) {
-    table.AddFieldDef("f4", TFieldType::ftString, 26);
-    table.AddFieldDef("f5", TFieldType::ftString, 22);
-    table.AddFieldDef("f3", TFieldType::ftDate);
-    table.AddFieldDef("f10", TFieldType::ftFloat);
-    table.AddFieldDef("f11", TFieldType::ftString, 35);
+    using enum TFieldType;
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        const char* Label;
+        const char* Format;
+    } fields[] = {
+        {"f0", ftString, "До", ""},
+        {"f1", ftString, "Клон", ""},
+        {"f2", ftString, "Адрес", ""},
+        {"f3", ftDate, "Дата", "dd MMMM yyyy"},
+        {"f4", ftString, "Получател", ""},
+        {"f5", ftString, "IBAN получател", ""},
+        {"f6", ftString, "BIC получател", ""},
+        {"f7", ftString, "Банка получател", ""},
+        {"f8", ftString, "Вид плащане", ""},
+        {"f9", ftString, "Вид валута", ""},
+        {"f10", ftFloat, "Сума", "0.00"},
+        {"f11", ftString, "Основание за плащане", ""},
+        {"f12", ftString, "Още пояснения", ""},
+        {"f13", ftString, "Вид и номер на документа", ""},
+        {"f14", ftDate, "Дата на документа", "ddmmyyyy"},
+        {"f15", ftDate, "Период от", "ddmmyyyy"},
+        {"f16", ftDate, "Период до", "ddmmyyyy"},
+        {"f17", ftString, "Задължено лице", ""},
+        {"f18", ftString, "Булстат", ""},
+        {"f19", ftString, "ЕГН задълж.лице", ""},
+        {"f20", ftString, "ЛНЧ задълж. лице", ""},
+        {"f21", ftString, "Наредител", ""},
+        {"f22", ftString, "IBAN наредител", ""},
+        {"f23", ftString, "BIC наредител", ""},
+        {"f24", ftString, "Платежна система", ""},
+        {"f25", ftString, "Такси", ""},
+        {"f26", ftDate, "Дата на изпълнение", "ddmmyy"},
+        {"f27", ftString, "Вид плащане", ""},
+    };
+    for (const auto& f : fields)
+        table.AddFieldDef(f.Name, f.Type);
     table.CreateTable();
     table.Open();
-    table.FieldByName("f4")->SetDisplayLabel("Получател");
-    table.FieldByName("f5")->SetDisplayLabel("IBAN получател");
-    table.FieldByName("f3")->SetDisplayLabel("Дата");
-    table.FieldByName("f3")->SetDisplayFormat("dd.mm.yyyy");
-    table.FieldByName("f10")->SetDisplayLabel("Сума");
-    table.FieldByName("f10")->SetDisplayFormat("0.00");
-    table.FieldByName("f11")->SetDisplayLabel("Основание за плащане");
+    std::vector<TField*> field;
+    for (const auto& f : fields) {
+        field.push_back(table.FieldByName(f.Name));
+        field.back()->SetDisplayLabel(QString::fromUtf8(f.Label));
+        field.back()->SetDisplayFormat(f.Format);
+    }
     table.DisableControls();
     for (int i = 0; i < rows; ++i) {
         table.Append();
-        table.FieldByName("f4")->SetAsString(QStringLiteral("Получател %1").arg(i % 977));
-        table.FieldByName("f5")->SetAsString(
-            QStringLiteral("BG80BNBG9661102034%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        table.FieldByName("f3")->SetAsDate(QDate(2026, 1, 1).addDays(i % 365));
-        table.FieldByName("f10")->SetAsFloat(10.0 + i % 1000 * 1.25);
-        table.FieldByName("f11")->SetAsString(QStringLiteral("Плащане по фактура %1").arg(i));
+        for (std::size_t c = 0; c < field.size(); ++c) {
+            if (fields[c].Type == ftDate)
+                field[c]->SetAsDate(QDate(2026, 1, 1).addDays((i + int(c)) % 365));
+            else if (fields[c].Type == ftFloat)
+                field[c]->SetAsFloat(10.0 + i % 1000 * 1.25);
+            else if (c == 5 || c == 22)
+                field[c]->SetAsString(
+                    QStringLiteral("BG80BNBG9661102034%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
+            else if (c == 9)
+                field[c]->SetAsString(i % 3 ? "EUR" : "BGN");
+            else
+                field[c]->SetAsString(QStringLiteral("%1 %2 ООД")
+                                          .arg(QString::fromUtf8(fields[c].Label))
+                                          .arg(i % 977));
+        }
         table.Post();
     }
     table.EnableControls();
@@ -88,7 +132,7 @@ void BM_Workbook(benchmark::State& state) {
     const long before = ResidentKb();
     long peak = before;
     for (auto _ : state) {
-        const TReportTable report(table);
+        const TReportTable report(table, {{}, "f4", "f9"});
         QString error;
         if (!WriteReportWorkbook(report, Heading(), dir.filePath("b.xlsx"), dir.path(), &error))
             state.SkipWithError(error.toStdString().c_str());
@@ -97,7 +141,7 @@ void BM_Workbook(benchmark::State& state) {
     state.counters["rows"] = double(state.range(0));
     state.counters["grown_kB"] = double(peak - before);
 }
-BENCHMARK(BM_Workbook)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Workbook)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Document(benchmark::State& state) {
     TkbmMemTable table;
@@ -106,7 +150,7 @@ void BM_Document(benchmark::State& state) {
     const long before = ResidentKb();
     ResetPeak();
     for (auto _ : state) {
-        const TReportTable report(table);
+        const TReportTable report(table, {{}, "f4", "f9"});
         QString error;
         if (!WriteReportDocument(report, Heading(), dir.filePath("d.odt"), &error))
             state.SkipWithError(error.toStdString().c_str());
@@ -125,7 +169,7 @@ void BM_ReportPdf(benchmark::State& state) {
     const long before = ResidentKb();
     ResetPeak();
     for (auto _ : state) {
-        const TReportTable report(table);
+        const TReportTable report(table, {{}, "f4", "f9"});
         const TReportPrinter printer(report, Heading());
         QString error;
         if (!printer.WritePdf(dir.filePath("r.pdf"), &error))
@@ -134,7 +178,12 @@ void BM_ReportPdf(benchmark::State& state) {
     state.counters["rows"] = double(state.range(0));
     state.counters["peak_kB"] = double(PeakKb() - before);
 }
-BENCHMARK(BM_ReportPdf)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportPdf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_ReportPdfBefore(benchmark::State& state) {
     TkbmMemTable table;
@@ -151,7 +200,12 @@ void BM_ReportPdfBefore(benchmark::State& state) {
     state.counters["rows"] = double(state.range(0));
     state.counters["peak_kB"] = double(PeakKb() - before);
 }
-BENCHMARK(BM_ReportPdfBefore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReportPdfBefore)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
