@@ -176,6 +176,8 @@ TColumnLayout LayOutColumns(const std::vector<TColumnNeed>& needs, int keyColumn
     }
     const std::vector<int>& growing = texts.empty() ? all : texts;
     TColumnLayout layout;
+    layout.Least = least;
+    layout.Want = want;
     // Upright at the base size.
     if (Sum(want) <= limits.PortraitWidth) {
         TSheetColumns sheet{all, want};
