@@ -1,14 +1,19 @@
 // The reports library's outputs over many orders: the spreadsheet and the document of 100,000
 // budget orders (memory must not grow with the rows: both are written as they go), and the PDF
-// report of 100,000 orders beside the report as it was laid out before (the baseline in
-// tools/LegacyReportPrinter), in the same run: time, the peak of memory it took and the ratio.
+// report beside the report as it was laid out before (the baseline in tools/LegacyReportPrinter),
+// in the same run: the time of the write and the peak of memory of a process that does only it.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/tools/LegacyReportPrinter.h"
@@ -20,29 +25,6 @@
 #include "platform/db/MemTable.h"
 
 namespace {
-
-// A line of /proc/self/status in kB: VmRSS (resident now) or VmHWM (its peak).
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::strlen(key)));
-    return 0;
-}
-
-long ResidentKb() {
-    return StatusKb("VmRSS:");
-}
-
-// Starts a new peak of the resident set (Linux: writing 5 to clear_refs resets VmHWM).
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long PeakKb() {
-    return StatusKb("VmHWM:");
-}
 
 TReportHeading Heading() {
     TReportHeading heading;
@@ -125,87 +107,115 @@ void Fill(TkbmMemTable& table, int rows) {
     table.First();
 }
 
-void BM_Workbook(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    long peak = before;
+// The resident set of this process now, in kB.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// One write measured in a child process of its own, so that its peak of memory is its own: the
+// child fills the table, notes what it holds, writes, and tells the time; the peak is the
+// child's largest resident set (the table included).
+struct TChildRun {
+    double Seconds = 0;
+    long TableKb = 0; // resident before the write: the program and the table
+    long PeakKb = 0;  // the child's largest resident set
+    bool Ok = false;
+};
+
+TChildRun InChild(int rows,
+                  const std::function<bool(TkbmMemTable&, const QString& folder)>& write) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        TkbmMemTable table;
+        Fill(table, rows);
+        QTemporaryDir dir;
+        TChildRun run;
+        run.TableKb = ResidentKb();
+        QElapsedTimer timer;
+        timer.start();
+        run.Ok = write(table, dir.path());
+        run.Seconds = double(timer.nsecsElapsed()) / 1e9;
+        const ssize_t sent = ::write(channel[1], &run, sizeof run);
+        _exit(sent == ssize_t(sizeof run) ? 0 : 1);
+    }
+    close(channel[1]);
+    TChildRun run;
+    const ssize_t got = read(channel[0], &run, sizeof run);
+    close(channel[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (got != ssize_t(sizeof run))
+        return {};
+    run.PeakKb = usage.ru_maxrss;
+    return run;
+}
+
+void Measured(benchmark::State& state,
+              const std::function<bool(TkbmMemTable&, const QString& folder)>& write) {
     for (auto _ : state) {
+        const TChildRun run = InChild(int(state.range(0)), write);
+        if (!run.Ok)
+            state.SkipWithError("the output was not written");
+        state.SetIterationTime(run.Seconds);
+        state.counters["rows"] = double(state.range(0));
+        state.counters["table_MB"] = double(run.TableKb) / 1024;
+        state.counters["peak_MB"] = double(run.PeakKb) / 1024;
+        state.counters["write_MB"] = double(run.PeakKb - run.TableKb) / 1024;
+    }
+}
+
+// write_MB is what the write itself took above the table: the spreadsheet and the document
+// are written as they go, the PDF keeps the cells' texts.
+void BM_Workbook(benchmark::State& state) {
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
         const TReportTable report(table, {{}, "f4", "f9"});
         QString error;
-        if (!WriteReportWorkbook(report, Heading(), dir.filePath("b.xlsx"), dir.path(), &error))
-            state.SkipWithError(error.toStdString().c_str());
-        peak = std::max(peak, ResidentKb());
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["grown_kB"] = double(peak - before);
+        return WriteReportWorkbook(report, Heading(), folder + "/b.xlsx", folder, &error);
+    });
 }
-BENCHMARK(BM_Workbook)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Document(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    ResetPeak();
-    for (auto _ : state) {
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
         const TReportTable report(table, {{}, "f4", "f9"});
         QString error;
-        if (!WriteReportDocument(report, Heading(), dir.filePath("d.odt"), &error))
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["grown_kB"] = double(PeakKb() - before);
+        return WriteReportDocument(report, Heading(), folder + "/d.odt", &error);
+    });
 }
-BENCHMARK(BM_Document)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The PDF report of many rows, as it is and as it was, on the same table in the same run.
-// peak_kB is the most this process held while writing it, over what it held before.
 void BM_ReportPdf(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    ResetPeak();
-    for (auto _ : state) {
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
         const TReportTable report(table, {{}, "f4", "f9"});
         const TReportPrinter printer(report, Heading());
         QString error;
-        if (!printer.WritePdf(dir.filePath("r.pdf"), &error))
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = double(PeakKb() - before);
+        return printer.WritePdf(folder + "/r.pdf", &error);
+    });
 }
-BENCHMARK(BM_ReportPdf)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
 
 void BM_ReportPdfBefore(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    ResetPeak();
-    for (auto _ : state) {
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
         const TLegacyReportTable report(table);
         const TLegacyReportPrinter printer(report, "Бюджетни платежни нареждания", QString());
-        if (!printer.WritePdf(dir.filePath("r.pdf")))
-            state.SkipWithError("the report was not written");
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = double(PeakKb() - before);
+        return printer.WritePdf(folder + "/r.pdf");
+    });
 }
-BENCHMARK(BM_ReportPdfBefore)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+
+#define ZOREL_MEASURED(name, ...)                                                                  \
+    BENCHMARK(name)->__VA_ARGS__->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+ZOREL_MEASURED(BM_Workbook, Arg(100000));
+ZOREL_MEASURED(BM_Document, Arg(100000));
+ZOREL_MEASURED(BM_ReportPdf, Arg(1000)->Arg(10000)->Arg(100000));
+ZOREL_MEASURED(BM_ReportPdfBefore, Arg(1000)->Arg(10000)->Arg(100000));
 
 } // namespace
 
