@@ -233,6 +233,7 @@ void TMain::CreatePopupMenu() {
     N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
     N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
+    N9 = PopupMenu1->Add(QStringLiteral("N9"), QStringLiteral("Преизчисляване в евро"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -243,4 +244,5 @@ void TMain::CreatePopupMenu() {
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
     N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
     N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
+    N9->OnClick = [this](QObject*) { Guarded([this] { N9Click(); }); };
 }
