@@ -3,6 +3,7 @@
 // and the commands that add, edit, delete and print orders.
 #include <QDate>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,7 @@ class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
 class TPopupMenu;
+class TServerWatch;
 class TSpinEdit;
 class TStoreForm;
 class TUStatusBarSec;
@@ -87,6 +89,8 @@ public:
               *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
     // „Преизчисляване в евро“.
     TMenuItem* N9 = nullptr;
+    // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -130,6 +134,20 @@ public:
     // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
     // manager takes that key.
     void N8Click();
+    // The CSV of the active page's marked orders (all of them when none is marked) into a file
+    // the operator names; false (told) when it cannot be written.
+    void N10Click();
+    bool ExportCsv(const QString& file);
+    // Orders of a CSV file added to the active page's table after the checks, a question about
+    // those already there and a backup; returns how many were added.
+    void N11Click();
+    int ImportCsv(const QString& file);
+    // A backup picked from the list put back after a question, the current file copied first.
+    void N12Click();
+    bool RestoreBackup(const QString& file);
+    // Asks for a file to write (save) or read; a test answers instead.
+    std::function<QString(bool save, const QString& suggested)> OnChooseFile;
+    QString ChooseFile(bool save, const QString& suggested);
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
@@ -254,6 +272,15 @@ private:
     void OpenOtherListsStepwise(int activeIndex, int next);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
+    // The orders on a server (MainServer.cpp): other operators' changes refresh the lists, a
+    // connection that goes away is told and made again.
+    void WatchServer();
+    void RefreshChangedLists(const QSet<QString>& tables);
+    // Reopens a list on its current row with its marked rows marked again.
+    void RefreshKeepingMarks(TPage& page);
+    // Runs a save or delete of an edit table: another operator's change or delete since the form
+    // opened, and a lost connection, are told in the operator's terms.
+    void StoreGuarded(TTable& table, const std::function<void()>& store);
 
     TPage FPages[3];
     // The file's change stamp when the recipient list was last built.
@@ -266,6 +293,8 @@ private:
     bool FReadOnly = false;
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
+    QString FDatabaseUrl; // the orders' server, empty for the data folder's file
+    std::unique_ptr<TServerWatch> FServerWatch;
     std::optional<bgbank::TBankCodes> FBankCodes;
     // The payment type warning last shown for the order being edited, not shown twice.
     QString FPaymentTypeWarning;
