@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -87,6 +88,10 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &FSortDirDebData};
     AttachOrderRules();
     AttachScriptCheck();
+    // F1 anywhere opens the manual; Ctrl+Q closes as „Изход“ does.
+    QCoreApplication::instance()->installEventFilter(this);
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, [this] { FlatBtn1Click(FlatBtn1); });
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
