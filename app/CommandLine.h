@@ -5,11 +5,23 @@
 #include <QStringList>
 
 struct TCommandLine {
-    enum TAction { Run, Help, Version, Paths, ExportCsv, ImportCsv, Backups, Restore, Error };
+    enum TAction {
+        Run,
+        Help,
+        Version,
+        Paths,
+        ExportCsv,
+        ImportCsv,
+        Backups,
+        Restore,
+        ImportParadox,
+        Error
+    };
     TAction Action = Run;
     bool Demo = false;           // load the demo orders into empty tables before the window shows
     QString Kind;                // ExportCsv, ImportCsv: the order kind as typed
-    QString File;                // ExportCsv, ImportCsv, Restore
+    QString File;                // ExportCsv, ImportCsv, Restore; ImportParadox: the folder
+    bool NoSettings = false;     // ImportParadox: the orders only, not the window settings
     bool KeepDuplicates = false; // ImportCsv: add orders that are already there too
     bool Yes = false;            // Restore: no question
     QString ErrorText;           // for Error: what was wrong

@@ -38,7 +38,8 @@ QString FindFile(const QString& folder, const QString& name) {
         if (sub.compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0)
             places << base.filePath(sub);
     for (const QString& place : places)
-        for (const QString& file : QDir(place).entryList(QDir::Files | QDir::System))
+        for (const QString& file :
+             QDir(place).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
             if (file.compare(name, Qt::CaseInsensitive) == 0)
                 return QDir(place).filePath(file);
     return QString();
@@ -336,33 +337,37 @@ TParadoxImportReport TParadoxImport::Run() {
             const QString insertNewId =
                 QStringLiteral("insert into \"%1\" (%2) values (%3)")
                     .arg(tableName, names.mid(1).join(", "), marks.mid(1).join(", "));
+            // Rows keeping their IDs first, so that the numbers given to the others (above the
+            // largest ever used) cannot take an ID a later row keeps.
             int step = 0;
-            for (std::vector<QVariant>& row : rows.Rows) {
+            std::vector<const std::vector<QVariant>*> renumber;
+            for (const std::vector<QVariant>& row : rows.Rows) {
                 if (++step % 512 == 0)
                     progress(512);
-                const QString key = RowKey(row);
-                if (auto it = existing.find(key); it != existing.end() && it.value() > 0) {
+                if (auto it = existing.find(RowKey(row)); it != existing.end() && it.value() > 0) {
                     --it.value();
                     ++table.Skipped;
                     continue;
                 }
                 const QVariant oldId = row.front();
-                if (!oldId.isNull() && oldId.toLongLong() > 0 &&
-                    !ids.contains(oldId.toLongLong())) {
-                    FDatabase.Execute(insertWithId, row);
-                    ids.insert(oldId.toLongLong());
-                } else {
-                    FDatabase.Execute(insertNewId,
-                                      std::vector<QVariant>(row.begin() + 1, row.end()));
-                    if (!oldId.isNull()) {
-                        ++table.Renumbered;
-                        if (table.Notes.size() < NotesPerTable)
-                            table.Notes << QStringLiteral("ID %1 е зает: нареждането е добавено "
-                                                          "с нов номер")
-                                               .arg(oldId.toLongLong());
-                    }
+                if (oldId.isNull() || oldId.toLongLong() <= 0 || ids.contains(oldId.toLongLong())) {
+                    renumber.push_back(&row);
+                    continue;
                 }
+                FDatabase.Execute(insertWithId, row);
+                ids.insert(oldId.toLongLong());
                 ++table.Imported;
+            }
+            for (const std::vector<QVariant>* row : renumber) {
+                FDatabase.Execute(insertNewId, std::vector<QVariant>(row->begin() + 1, row->end()));
+                ++table.Imported;
+                if (const QVariant oldId = row->front(); !oldId.isNull()) {
+                    ++table.Renumbered;
+                    if (table.Notes.size() < NotesPerTable)
+                        table.Notes << QStringLiteral("ID %1 е зает: нареждането е добавено с нов "
+                                                      "номер")
+                                           .arg(oldId.toLongLong());
+                }
             }
             progress(qint64(rows.Rows.size() % 512));
         }

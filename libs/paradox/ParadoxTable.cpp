@@ -8,7 +8,10 @@
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
+// pxlib declares its functions without C linkage.
+extern "C" {
 #include <paradox.h>
+}
 #include <sys/stat.h>
 
 namespace paradox {
@@ -111,6 +114,10 @@ struct TParadoxTable::TState {
     QString LastError; // pxlib's last complaint
     std::vector<int> Offsets;
     QByteArray Buffer;
+    QFile Blob; // the memo fields' file, read here: pxlib's own reading overruns its stack
+
+    // The memo of field bytes (its last 10 bytes point into the blob file); empty for none.
+    QByteArray Memo(const char* data, int len, const QString& field, int record);
 
     ~TState() {
         if (Doc) {
@@ -142,6 +149,60 @@ struct TParadoxTable::TState {
         return QString::fromUtf8(out);
     }
 };
+
+namespace {
+
+quint32 Le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+
+} // namespace
+
+QByteArray TParadoxTable::TState::Memo(const char* data, int len, const QString& field,
+                                       int record) {
+    const int leader = len - 10;
+    if (leader < 0)
+        return QByteArray();
+    const quint32 size = Le32(data + leader + 4);
+    if (size == 0)
+        return QByteArray();
+    if (size <= quint32(leader))
+        return QByteArray(data, int(size));
+    const quint32 pointer = Le32(data + leader);
+    const qint64 offset = pointer & 0xffffff00u;
+    const int entry = int(pointer & 0xffu);
+    auto fail = [&] {
+        Fail(QStringLiteral("дългият текст на поле %1 в запис %2 не е намерен във файла %3")
+                 .arg(field)
+                 .arg(record + 1)
+                 .arg(FileName(Blob.fileName())));
+    };
+    if (offset == 0 || offset + 12 > Blob.size() || !Blob.seek(offset))
+        fail();
+    const QByteArray head = Blob.read(12);
+    qint64 start = 0;
+    if (head.size() == 12 && head[0] == 2 && entry == 0xff && Le32(head.constData() + 3) == size) {
+        start = offset + 9;
+    } else if (head.size() == 12 && head[0] == 3 && entry < 64) {
+        if (!Blob.seek(offset + 12 + entry * 5))
+            fail();
+        const QByteArray slot = Blob.read(5);
+        if (slot.size() != 5 || (int(static_cast<unsigned char>(slot[1])) - 1) * 16 +
+                                        int(static_cast<unsigned char>(slot[4])) !=
+                                    int(size))
+            fail();
+        start = offset + qint64(static_cast<unsigned char>(slot[0])) * 16;
+    } else {
+        fail();
+    }
+    if (start + qint64(size) > Blob.size() || !Blob.seek(start))
+        fail();
+    const QByteArray bytes = Blob.read(qint64(size));
+    if (bytes.size() != int(size))
+        fail();
+    return bytes;
+}
 
 TParadoxTable::TParadoxTable(const QString& path) : F(std::make_unique<TState>()) {
     Boot();
@@ -210,7 +271,10 @@ TParadoxTable::TParadoxTable(const QString& path) : F(std::make_unique<TState>()
         if (blob.isEmpty())
             F->Fail(QStringLiteral("липсва файлът с дългите текстове %1")
                         .arg(QFileInfo(path).completeBaseName() + QStringLiteral(".MB")));
-        if (PX_set_blob_file(F->Doc, QFile::encodeName(blob).constData()) < 0)
+        F->Blob.setFileName(blob);
+        char head = 1;
+        if (!F->Blob.open(QIODevice::ReadOnly) || F->Blob.size() % 4096 != 0 ||
+            F->Blob.size() == 0 || !F->Blob.getChar(&head) || head != 0)
             F->Fail(QStringLiteral("файлът с дългите текстове %1 е повреден").arg(FileName(blob)));
     }
     F->Buffer.resize(PX_get_recordsize(F->Doc));
@@ -297,17 +361,9 @@ std::vector<QVariant> TParadoxTable::Record(int index) {
         }
         case pxfMemoBLOb:
         case pxfFmtMemoBLOb: {
-            char* blob = nullptr;
-            int mod = 0, size = 0;
-            const int got = PX_get_data_blob(doc, at, field.Length, &mod, &size, &blob);
-            if (got < 0)
-                F->Fail(QStringLiteral("дългият текст на поле %1 в запис %2 не може да се прочете")
-                            .arg(field.Name)
-                            .arg(index + 1));
-            if (got > 0 && blob) {
-                value = F->Text(blob, std::size_t(size));
-                doc->free(doc, blob);
-            }
+            const QByteArray memo = F->Memo(at, field.Length, field.Name, index);
+            if (!memo.isEmpty())
+                value = F->Text(memo.constData(), std::size_t(memo.size()));
             break;
         }
         default:

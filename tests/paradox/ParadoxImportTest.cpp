@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+// pxlib declares its functions without C linkage.
+extern "C" {
 #include <paradox.h>
+}
 
 #include "app/OrderTables.h"
 #include "app/ParadoxImport.h"
@@ -55,9 +58,24 @@ std::vector<QVariant> BudgetRow(int id, bool withLaterFields) {
 }
 
 std::vector<QVariant> TransferRow(int id, const QString& recipient, double amount) {
-    return {id,         "Банка",   "Клон", "Адрес", QDate(2026, 12, 21), recipient,
-            "BG80BNBG96611020345678", "BNBGBGSD", "БНБ", "EUR", amount, "Наем за декември",
-            QVariant(), "Фирма ООД", "BG18RZBB91550123456789", "RZBBBGSF", "БИСЕРА", "SHA",
+    return {id,
+            "Банка",
+            "Клон",
+            "Адрес",
+            QDate(2026, 12, 21),
+            recipient,
+            "BG80BNBG96611020345678",
+            "BNBGBGSD",
+            "БНБ",
+            "EUR",
+            amount,
+            "Наем за декември",
+            QVariant(),
+            "Фирма ООД",
+            "BG18RZBB91550123456789",
+            "RZBBBGSF",
+            "БИСЕРА",
+            "SHA",
             QDate(2026, 12, 22)};
 }
 
@@ -201,15 +219,18 @@ TEST_F(ParadoxImportTest, ARowWhoseValueDoesNotFitIsRefusedAndTheRestComeIn) {
     // The old table declares a wider recipient than the program's 35 characters.
     std::vector<TPxField> fields = PxKrPrevFields();
     fields[5].Length = 60;
-    WritePxTable(OldFile("KrPrevData.DB"),
-                 {fields, {TransferRow(1, QString(50, QChar(u'Щ')), 1), TransferRow(2, "Кратко", 2)}});
+    WritePxTable(
+        OldFile("KrPrevData.DB"),
+        {fields, {TransferRow(1, QString(50, QChar(u'Щ')), 1), TransferRow(2, "Кратко", 2)}});
     const TParadoxImportReport report = Import();
     const TParadoxTableReport& table = Of(report, TOrderKind::KrPrevData);
     EXPECT_EQ(table.Imported, 1);
     EXPECT_EQ(table.Refused, 1);
     ASSERT_EQ(table.Notes.size(), 1);
-    EXPECT_NE(table.Notes[0].indexOf(QStringLiteral("запис 1")), -1) << table.Notes[0].toStdString();
-    EXPECT_NE(table.Notes[0].indexOf(QStringLiteral("50 знака")), -1) << table.Notes[0].toStdString();
+    EXPECT_NE(table.Notes[0].indexOf(QStringLiteral("запис 1")), -1)
+        << table.Notes[0].toStdString();
+    EXPECT_NE(table.Notes[0].indexOf(QStringLiteral("50 знака")), -1)
+        << table.Notes[0].toStdString();
 }
 
 // A damaged or foreign budget table: named with what is wrong, nothing taken from it, the
@@ -220,7 +241,8 @@ struct TDamage {
     const char* Said;
 };
 
-class ParadoxDamageTest : public ParadoxImportTest, public ::testing::WithParamInterface<TDamage> {};
+class ParadoxDamageTest : public ParadoxImportTest,
+                          public ::testing::WithParamInterface<TDamage> {};
 
 TEST_P(ParadoxDamageTest, IsNamedAndTheOtherTablesGoOn) {
     WriteTransfers("KrPrevData.DB", {TransferRow(1, "Мария", 10)});
@@ -292,9 +314,8 @@ const TDamage Damages[] = {
          WritePxTable(data + "/PlNarData.DB", {PxPlNarFields(true), {BudgetRow(1, true)}, 4242});
      },
      "кодовата таблица 4242"},
-    {"AFolderInsteadOfAFile",
-     [](const QString& data) { QDir().mkpath(data + "/PlNarData.DB"); },
-     "има само индексния файл"},
+    {"AFolderInsteadOfAFile", [](const QString& data) { QDir().mkpath(data + "/PlNarData.DB"); },
+     "не е обикновен файл"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParadoxDamageTest, ::testing::ValuesIn(Damages),
@@ -304,15 +325,14 @@ TEST_F(ParadoxImportTest, StoppedByTheOperatorItAddsNothing) {
     WriteTransfers("KrPrevData.DB", {TransferRow(1, "Мария", 10), TransferRow(2, "Иван", 3)});
     TParadoxImport import(Db, Old.path());
     int calls = 0;
-    import.OnProgress = [&](qint64 done, qint64 total) {
-        EXPECT_LE(done, total);
-        return ++calls < 2; // stop at the second call: after the reading, while writing
-    };
-    const TParadoxImportReport report = import.Run();
-    EXPECT_TRUE(report.Cancelled);
-    EXPECT_TRUE(Stored(TOrderKind::KrPrevData).empty());
-    EXPECT_NE(report.Summary().indexOf(QStringLiteral("прекъснат")), -1);
-}
+    import.OnProgress = [&](qint64 done, qint64 total) { EXPECT_LE(done, total);
+    return ++calls < 2; // stop at the second call: after the reading, while writing
+};
+const TParadoxImportReport report = import.Run();
+EXPECT_TRUE(report.Cancelled);
+EXPECT_TRUE(Stored(TOrderKind::KrPrevData).empty());
+EXPECT_NE(report.Summary().indexOf(QStringLiteral("прекъснат")), -1);
+} // namespace
 
 // ---- the old store --------------------------------------------------------------------------
 
@@ -324,16 +344,16 @@ public:
 const QString LongFields = QStringLiteral("KelDBGrid1-") + QString(300, QChar(u'ф'));
 
 void WriteStore(const QString& folder, bool withBlobFile) {
-    WritePxTable(folder + "/ZOREL_SF.db",
-                 {{{"IDFormPos", pxfAutoInc, 4}, {"Operator", pxfLong, 4}, {"FormName", pxfAlpha, 50}},
-                  {{1, 0, "TMain@0"}, {2, 3, "TMain@0"}, {3, 0, "TOther@0"}}});
-    TPxTableSpec detail{{{"IDFormPos", pxfLong, 4},
-                         {"KindComponent", pxfAlpha, 30},
-                         {"Info", pxfMemoBLOb, 110}},
-                        {{1, "CheckBoxses", "CheckBox1=1,CheckBox2=0"},
-                         {1, "Fields", LongFields},
-                         {2, "CheckBoxses", "CheckBox1=0"},
-                         {3, "Other", "x=1"}}};
+    WritePxTable(
+        folder + "/ZOREL_SF.db",
+        {{{"IDFormPos", pxfAutoInc, 4}, {"Operator", pxfLong, 4}, {"FormName", pxfAlpha, 50}},
+         {{1, 0, "TMain@0"}, {2, 3, "TMain@0"}, {3, 0, "TOther@0"}}});
+    TPxTableSpec detail{
+        {{"IDFormPos", pxfLong, 4}, {"KindComponent", pxfAlpha, 30}, {"Info", pxfMemoBLOb, 110}},
+        {{1, "CheckBoxses", "CheckBox1=1,CheckBox2=0"},
+         {1, "Fields", LongFields},
+         {2, "CheckBoxses", "CheckBox1=0"},
+         {3, "Other", "x=1"}}};
     if (!withBlobFile)
         detail.BlobFile = folder + "/elsewhere.MB";
     WritePxTable(folder + "/ZOREL_SFDet.db", detail);
@@ -393,8 +413,10 @@ TEST_F(ParadoxImportTest, TheCommandLineImportsAndPrintsTheSummary) {
     zorel.setProcessEnvironment(env);
     zorel.start(QStringLiteral(ZOREL_EXECUTABLE), {"--import-paradox", Old.path()});
     ASSERT_TRUE(zorel.waitForFinished(60000));
-    const QString out = QString::fromUtf8(zorel.readAllStandardOutput() + zorel.readAllStandardError());
-    EXPECT_EQ(zorel.exitCode(), 1) << "a refused table is a failure for a script: " << out.toStdString();
+    const QString out =
+        QString::fromUtf8(zorel.readAllStandardOutput() + zorel.readAllStandardError());
+    EXPECT_EQ(zorel.exitCode(), 1)
+        << "a refused table is a failure for a script: " << out.toStdString();
     EXPECT_NE(out.indexOf(QStringLiteral("KrPrevData: импортирани 1")), -1) << out.toStdString();
     EXPECT_NE(out.indexOf(QStringLiteral("DirDebData: не е импортирана")), -1) << out.toStdString();
     Db.Close();

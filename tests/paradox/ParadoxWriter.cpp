@@ -6,7 +6,10 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <iconv.h>
+// pxlib declares its functions without C linkage.
+extern "C" {
 #include <paradox.h>
+}
 
 namespace zorel::test {
 namespace {
@@ -60,7 +63,7 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec) {
     int size = 0;
     for (const TPxField& f : spec.Fields)
         size += f.Length;
-    std::vector<char> record(std::size_t(size));
+    std::vector<char> record(static_cast<std::size_t>(size));
     for (const auto& row : spec.Rows) {
         std::memset(record.data(), 0, record.size());
         char* at = record.data();
@@ -77,8 +80,8 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec) {
                 }
                 case pxfDate: {
                     const QDate d = v.toDate();
-                    PX_put_data_long(doc, at, 4,
-                                     int(PX_GregorianToSdn(d.year(), d.month(), d.day()) - 1721425));
+                    PX_put_data_long(
+                        doc, at, 4, int(PX_GregorianToSdn(d.year(), d.month(), d.day()) - 1721425));
                     break;
                 }
                 case pxfNumber:
@@ -111,14 +114,12 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec) {
 
 std::vector<TPxField> PxPlNarFields(bool withLaterFields) {
     std::vector<TPxField> fields = {
-        {"ID", pxfAutoInc, 4},   {"f0", pxfAlpha, 17},  {"f1", pxfAlpha, 17},
-        {"f2", pxfAlpha, 17},    {"f3", pxfDate, 4},    {"f4", pxfAlpha, 26},
-        {"f5", pxfAlpha, 22},    {"f6", pxfAlpha, 8},   {"f7", pxfAlpha, 30},
-        {"f8", pxfAlpha, 8},     {"f9", pxfAlpha, 3},   {"f10", pxfNumber, 8},
-        {"f11", pxfAlpha, 35},   {"f12", pxfAlpha, 35}, {"f13", pxfAlpha, 18},
-        {"f14", pxfDate, 4},     {"f15", pxfDate, 4},   {"f16", pxfDate, 4},
-        {"f17", pxfAlpha, 26},   {"f18", pxfAlpha, 13}, {"f19", pxfAlpha, 10},
-        {"f20", pxfAlpha, 10},   {"f21", pxfAlpha, 26}, {"f22", pxfAlpha, 22},
+        {"ID", pxfAutoInc, 4}, {"f0", pxfAlpha, 17},  {"f1", pxfAlpha, 17},  {"f2", pxfAlpha, 17},
+        {"f3", pxfDate, 4},    {"f4", pxfAlpha, 26},  {"f5", pxfAlpha, 22},  {"f6", pxfAlpha, 8},
+        {"f7", pxfAlpha, 30},  {"f8", pxfAlpha, 8},   {"f9", pxfAlpha, 3},   {"f10", pxfNumber, 8},
+        {"f11", pxfAlpha, 35}, {"f12", pxfAlpha, 35}, {"f13", pxfAlpha, 18}, {"f14", pxfDate, 4},
+        {"f15", pxfDate, 4},   {"f16", pxfDate, 4},   {"f17", pxfAlpha, 26}, {"f18", pxfAlpha, 13},
+        {"f19", pxfAlpha, 10}, {"f20", pxfAlpha, 10}, {"f21", pxfAlpha, 26}, {"f22", pxfAlpha, 22},
         {"f23", pxfAlpha, 8}};
     if (withLaterFields)
         fields.insert(fields.end(), {{"f24", pxfAlpha, 15},
@@ -129,13 +130,12 @@ std::vector<TPxField> PxPlNarFields(bool withLaterFields) {
 }
 
 std::vector<TPxField> PxKrPrevFields() {
-    return {{"ID", pxfAutoInc, 4}, {"F0", pxfAlpha, 17}, {"F1", pxfAlpha, 17},
-            {"F2", pxfAlpha, 17},  {"F3", pxfDate, 4},   {"F4", pxfAlpha, 35},
-            {"F5", pxfAlpha, 22},  {"F6", pxfAlpha, 8},  {"F7", pxfAlpha, 35},
-            {"F8", pxfAlpha, 3},   {"F9", pxfNumber, 8}, {"F10", pxfAlpha, 35},
-            {"F11", pxfAlpha, 35}, {"F12", pxfAlpha, 35}, {"F13", pxfAlpha, 22},
-            {"F14", pxfAlpha, 8},  {"F15", pxfAlpha, 17}, {"F16", pxfAlpha, 3},
-            {"F17", pxfDate, 4}};
+    return {
+        {"ID", pxfAutoInc, 4}, {"F0", pxfAlpha, 17},  {"F1", pxfAlpha, 17},  {"F2", pxfAlpha, 17},
+        {"F3", pxfDate, 4},    {"F4", pxfAlpha, 35},  {"F5", pxfAlpha, 22},  {"F6", pxfAlpha, 8},
+        {"F7", pxfAlpha, 35},  {"F8", pxfAlpha, 3},   {"F9", pxfNumber, 8},  {"F10", pxfAlpha, 35},
+        {"F11", pxfAlpha, 35}, {"F12", pxfAlpha, 35}, {"F13", pxfAlpha, 22}, {"F14", pxfAlpha, 8},
+        {"F15", pxfAlpha, 17}, {"F16", pxfAlpha, 3},  {"F17", pxfDate, 4}};
 }
 
 } // namespace zorel::test

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace zorel::test {
@@ -15,11 +16,15 @@ struct TPxField {
 };
 
 struct TPxTableSpec {
+    TPxTableSpec(std::vector<TPxField> fields, std::vector<std::vector<QVariant>> rows,
+                 int codePage = 1251, QString password = QString())
+        : Fields(std::move(fields)), Rows(std::move(rows)), CodePage(codePage),
+          Password(std::move(password)) {}
     std::vector<TPxField> Fields;
     std::vector<std::vector<QVariant>> Rows; // QString, QDate, double, int; null for empty
-    int CodePage = 1251;
-    QString Password;   // set: the table is encrypted
-    QString BlobFile;   // memo fields' file; empty: path with .MB
+    int CodePage;
+    QString Password; // set: the table is encrypted
+    QString BlobFile; // memo fields' file; empty: path with .MB
 };
 
 // Writes the table; the test fails (ADD_FAILURE) when pxlib refuses.
