@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <iconv.h>
+#include <stdexcept>
 // pxlib declares its functions without C linkage.
 extern "C" {
 #include <paradox.h>
@@ -45,10 +45,9 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec) {
         memo = memo || spec.Fields[i].Type == pxfMemoBLOb;
     }
     const QByteArray file = QFile::encodeName(path);
-    ASSERT_EQ(PX_create_file(doc, fields, int(spec.Fields.size()), file.constData(),
-                             pxfFileTypNonIndexDB),
-              0)
-        << "pxlib could not create " << path.toStdString();
+    if (PX_create_file(doc, fields, int(spec.Fields.size()), file.constData(),
+                       pxfFileTypNonIndexDB) != 0)
+        throw std::runtime_error("pxlib could not create " + path.toStdString());
     PX_set_value(doc, "codepage", float(spec.CodePage));
     PX_set_parameter(doc, "tablename", QFileInfo(path).completeBaseName().toLatin1().constData());
     if (!spec.Password.isEmpty())
@@ -58,7 +57,8 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec) {
                                  ? QFileInfo(path).path() + '/' +
                                        QFileInfo(path).completeBaseName() + QStringLiteral(".MB")
                                  : spec.BlobFile;
-        EXPECT_GE(PX_set_blob_file(doc, QFile::encodeName(blob).constData()), 0);
+        if (PX_set_blob_file(doc, QFile::encodeName(blob).constData()) < 0)
+            throw std::runtime_error("pxlib could not create " + blob.toStdString());
     }
     int size = 0;
     for (const TPxField& f : spec.Fields)
@@ -106,7 +106,8 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec) {
             }
             at += f.Length;
         }
-        EXPECT_GE(PX_put_record(doc, record.data()), 0);
+        if (PX_put_record(doc, record.data()) < 0)
+            throw std::runtime_error("pxlib could not write a record of " + path.toStdString());
     }
     PX_close(doc);
     PX_delete(doc);

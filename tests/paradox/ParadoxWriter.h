@@ -27,7 +27,7 @@ struct TPxTableSpec {
     QString BlobFile; // memo fields' file; empty: path with .MB
 };
 
-// Writes the table; the test fails (ADD_FAILURE) when pxlib refuses.
+// Writes the table; std::runtime_error when pxlib refuses.
 void WritePxTable(const QString& path, const TPxTableSpec& spec);
 
 // The fields of the program's order tables, as the old program declared them.
