@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
             return true;
         });
     // A logout or shutdown that ends the program keeps the settings as closing it does.
-    TMain mainWindow;
+    // The handler is in place before the window makes its files: a signal that comes while the
+    // window is still being built waits in the pipe until the event loop runs.
     TTermSignal termSignal;
+    TMain mainWindow;
     termSignal.OnTerminate = [&mainWindow](int) {
         mainWindow.SaveSettings();
         QCoreApplication::quit();
