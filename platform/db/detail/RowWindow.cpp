@@ -184,8 +184,6 @@ void TRowWindow::Insert(int base, TRecordHandle record, bool passes) {
     const bool atEnd = base == Count();
     FLastSerial = std::max(FLastSerial, serial);
     FRows.insert(FRows.begin() + base, TSlot{std::move(record), rowId, serial});
-    if (FLazy)
-        FHeld.push_back(serial);
     if (FFiltered) {
         if (!atEnd)
             for (int& b : FView)
@@ -200,10 +198,14 @@ void TRowWindow::Insert(int base, TRecordHandle record, bool passes) {
         FBaseOfSerial[serial] = base;
         if (FFiltered)
             FViewOfBase.push_back(passes ? int(FView.size()) - 1 : -1);
-        Changed(false);
     } else {
-        Changed(true);
+        FPositionsValid = false;
     }
+    if (FLazy) {
+        FHeld.push_back(serial);
+        LetGoBeyondCapacity(base, base);
+    }
+    Changed(false);
 }
 
 void TRowWindow::Replace(int base, TRecordHandle record) {
@@ -213,8 +215,10 @@ void TRowWindow::Replace(int base, TRecordHandle record) {
     const bool wasHeld = bool(slot.Record);
     slot.RowId = record->RowId();
     slot.Record = std::move(record);
-    if (FLazy && !wasHeld)
+    if (FLazy && !wasHeld) {
         FHeld.push_back(slot.Serial);
+        LetGoBeyondCapacity(base, base);
+    }
     Changed(false);
 }
 
@@ -241,16 +245,19 @@ void TRowWindow::Reorder(const std::vector<std::uint32_t>& positions,
     std::vector<TSlot> rows(FRows.size());
     std::vector<std::uint32_t> placeOf(FRows.size());
     std::vector<int> baseOfSerial(std::size_t(FLastSerial) + 1, -1);
-    RunBeside({[&] {
-                  for (std::size_t i = 0; i < positions.size(); ++i) {
-                      const TSlot& old = FRows[positions[i]];
-                      rows[i].RowId = old.RowId;
-                      rows[i].Serial = old.Serial;
-                      placeOf[positions[i]] = std::uint32_t(i);
-                      baseOfSerial[old.Serial] = int(i);
-                  }
-              }},
-              progress);
+    const auto place = [&] {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const TSlot& old = FRows[positions[i]];
+            rows[i].RowId = old.RowId;
+            rows[i].Serial = old.Serial;
+            placeOf[positions[i]] = std::uint32_t(i);
+            baseOfSerial[old.Serial] = int(i);
+        }
+    };
+    if (progress && positions.size() >= 65536)
+        RunBeside({place}, progress);
+    else
+        place();
     // The records held go along with their rows.
     for (std::size_t i = 0; i < FRows.size(); ++i)
         if (FRows[i].Record)
@@ -272,24 +279,21 @@ void TRowWindow::Reorder(const std::vector<std::uint32_t>& positions,
 }
 
 void TRowWindow::Sort(const std::function<bool(const TRecord&, const TRecord&)>& less) {
+    // Every record, held by a handle while the rows are compared.
+    std::vector<TRecordHandle> records(FRows.size());
     for (int base = 0; base < Count(); ++base)
-        Record(base); // a kind that sorts by records holds them all
-    std::vector<char> passes;
-    if (FFiltered) {
-        passes.assign(std::size_t(FLastSerial) + 1, 0);
-        for (int b : FView)
-            passes[FRows[std::size_t(b)].Serial] = 1;
-    }
-    std::stable_sort(FRows.begin(), FRows.end(),
-                     [&](const TSlot& a, const TSlot& b) { return less(*a.Record, *b.Record); });
-    if (FFiltered) {
-        // The same rows pass, at their new places.
-        FView.clear();
-        for (int b = 0; b < Count(); ++b)
-            if (passes[FRows[std::size_t(b)].Serial])
-                FView.push_back(b);
-    }
-    Changed(true);
+        records[std::size_t(base)] = Record(base);
+    std::vector<std::uint32_t> positions(FRows.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = std::uint32_t(i);
+    std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return less(*records[a], *records[b]);
+    });
+    Reorder(positions, {});
+    records.clear();
+    if (FLazy)
+        LetGoBeyondCapacity(-1, -1);
+    ZOREL_WINDOW_CHECK();
 }
 
 // ---- measurements and invariants -----------------------------------------------------------
