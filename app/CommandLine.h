@@ -1,13 +1,18 @@
 #pragma once
-// The program's command line: --help, --version, --paths and --demo.
+// The program's command line: --help, --version, --paths and --demo; for scripts the orders in
+// and out as CSV, the list of backups and a restore.
 #include <QString>
 #include <QStringList>
 
 struct TCommandLine {
-    enum TAction { Run, Help, Version, Paths, Error };
+    enum TAction { Run, Help, Version, Paths, ExportCsv, ImportCsv, Backups, Restore, Error };
     TAction Action = Run;
-    bool Demo = false; // load the demo orders into empty tables before the window shows
-    QString ErrorText; // for Error: what was wrong
+    bool Demo = false;           // load the demo orders into empty tables before the window shows
+    QString Kind;                // ExportCsv, ImportCsv: the order kind as typed
+    QString File;                // ExportCsv, ImportCsv, Restore
+    bool KeepDuplicates = false; // ImportCsv: add orders that are already there too
+    bool Yes = false;            // Restore: no question
+    QString ErrorText;           // for Error: what was wrong
 };
 
 // Reads the arguments after the program's name. Qt's own options (-platform, -style, ...) are left

@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -45,9 +47,11 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
     SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
-    resize(781, 627);
+    // Fits a 1366×768 screen at 125 % (1093×614) with a panel and a title bar.
+    resize(781, 540);
     CreateDataSets();
     CreateControls();
+    CreateListKeys();
     CreateStoreForm();
     FPages[0] = {0,
                  TOrderKind::PlNarData,
@@ -73,6 +77,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
+    AttachOrderRules();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -80,6 +85,9 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { SaveSettings(); });
     SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
@@ -396,7 +404,11 @@ void TMain::PopupMenu1Popup(QObject*) {
     N2->SetEnabled(filled && !FReadOnly);
     N3->SetEnabled(filled && !FReadOnly);
     N5->SetEnabled(filled && !FReadOnly);
+    N9->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
+    N10->SetEnabled(ActivePage().List->Active());
+    N11->SetEnabled(!FReadOnly);
+    N12->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 
@@ -406,11 +418,17 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    // The kept settings are the writer's: a read-only instance leaves them as they are.
-    if (!FReadOnly && !FClosing)
-        StoreForm1->Save(0);
+    SaveSettings();
     if (FLock)
         FLock->Release();
+}
+
+void TMain::SaveSettings() {
+    // Nothing to keep before the stored settings were restored: saving then would write the
+    // initial ones over them. The kept settings are the writer's: a read-only instance leaves
+    // them as they are.
+    if (FShown && !FReadOnly && !FClosing)
+        StoreForm1->Save(0);
 }
 
 // ---- kept settings ---------------------------------------------------------------------------

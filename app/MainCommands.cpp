@@ -8,6 +8,7 @@
 #include "platform/ui/Guards.h"
 
 std::unique_ptr<TPaperFormEdit> TMain::CreateEditForm(const TPage& page) {
+    FPaymentTypeWarning.clear();
     return page.Info().MakeEditForm(page.EditSource);
 }
 
@@ -29,11 +30,8 @@ void TMain::NewOrder(bool initialised) {
     WhileBusy([&] { page.EditTable->Open(); });
     page.EditTable->Append();
     if (initialised && page.List->RecordCount() > 0) {
-        for (const auto& field : page.List->Fields()) {
-            if (field->DataType() == TFieldType::ftAutoInc)
-                continue;
-            page.EditTable->FieldByName(field->FieldName())->SetValue(field->Value());
-        }
+        CopyCurrentOrder(page);
+        OfferEuroConversion(page);
     } else {
         page.EditTable->FieldByName(QString::fromLatin1(CurrencyField(page.Kind)))
             ->SetValue(QString::fromLatin1(DefaultCurrency));
@@ -89,7 +87,11 @@ bool TMain::FindCurrentOrder(TPage& page) {
 }
 
 void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
-    form.OnSave = [&page] { page.EditTable->Post(); };
+    form.FollowFormEdition();
+    form.OnSave = [this, &page] {
+        ConfirmBeforeSave(page);
+        page.EditTable->Post();
+    };
     if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));
     else

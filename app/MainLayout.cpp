@@ -196,6 +196,19 @@ void TMain::CreatePages() {
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
             PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
         });
+        // What the reports of the list are told: its title, the recipient repeated on the
+        // sheets of a wide report, the currency that keeps totals apart, the filter.
+        grid->ReportTitle = QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption);
+        for (const TOrderField& field : OrderFields(page.Kind)) {
+            const QString label = QString::fromUtf8(field.DisplayLabel);
+            if (label == QStringLiteral("Получател") && grid->ReportKeyField.isEmpty())
+                grid->ReportKeyField = QString::fromLatin1(field.Name);
+            if (label == QStringLiteral("Вид валута"))
+                grid->ReportCurrencyField = QString::fromLatin1(field.Name);
+        }
+        grid->OnGetReportFilter = [this](TKelDBGrid*, QString& filter) {
+            filter = ReportFilterText();
+        };
         PageControl1->addTab(grid, QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption));
         *page.Grid = grid;
     }
@@ -220,9 +233,15 @@ void TMain::CreatePopupMenu() {
     N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
     N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
+    N9 = PopupMenu1->Add(QStringLiteral("N9"), QStringLiteral("Преизчисляване в евро"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
+    PopupMenu1->Add(QStringLiteral("N13"), QStringLiteral("-"));
+    N10 = PopupMenu1->Add(QStringLiteral("N10"), QStringLiteral("Експорт в CSV"));
+    N11 = PopupMenu1->Add(QStringLiteral("N11"), QStringLiteral("Импорт от CSV"));
+    N12 =
+        PopupMenu1->Add(QStringLiteral("N12"), QStringLiteral("Възстановяване от резервно копие"));
     PopupMenu1->OnPopup = [this](QObject* sender) { PopupMenu1Popup(sender); };
     N4->OnClick = [this](QObject*) { Guarded([this] { N4Click(); }); };
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
@@ -230,4 +249,8 @@ void TMain::CreatePopupMenu() {
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
     N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
     N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
+    N9->OnClick = [this](QObject*) { Guarded([this] { N9Click(); }); };
+    N10->OnClick = [this](QObject*) { Guarded([this] { N10Click(); }); };
+    N11->OnClick = [this](QObject*) { Guarded([this] { N11Click(); }); };
+    N12->OnClick = [this](QObject*) { Guarded([this] { N12Click(); }); };
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/BankDetails.h"
 #include "app/DemoData.h"
 #include "app/IbanCheck.h"
 #include "app/Main.h"
@@ -31,6 +32,13 @@ TEST(CommandLine, OptionsAndErrors) {
         {{"-platform", "offscreen", "--demo"}, TCommandLine::Run, true, ""},
         {{"--colour"}, TCommandLine::Error, false, "непозната опция: --colour"},
         {{"orders.txt"}, TCommandLine::Error, false, "неочакван аргумент: orders.txt"},
+        {{"--export-csv", "credit"},
+         TCommandLine::Error,
+         false,
+         "--export-csv иска вид нареждания и файл"},
+        {{"--import-csv", "credit", "a.csv"}, TCommandLine::ImportCsv, false, ""},
+        {{"--restore"}, TCommandLine::Error, false, "--restore иска файл"},
+        {{"--backups"}, TCommandLine::Backups, false, ""},
     };
     for (const auto& c : cases) {
         const TCommandLine line = ParseCommandLine(c.Args);
@@ -75,11 +83,15 @@ TEST(DemoData, FillsEmptyTablesOnceWithValidOrders) {
         DefineEditTable(table, k.Kind, &database);
         table.Open();
         EXPECT_EQ(table.RecordCount(), 12);
-        for (table.First(); !table.Eof(); table.Next())
+        for (table.First(); !table.Eof(); table.Next()) {
             for (const QString& name : k.IbanFields)
                 EXPECT_TRUE(CheckIBAN(table.FieldByName(name)->AsString()))
                     << name.toStdString() << " "
                     << table.FieldByName(name)->AsString().toStdString();
+            // The budget orders follow the current rules.
+            EXPECT_EQ(PaymentTypeWarning(table, k.Kind), "");
+            EXPECT_EQ(MissingIdentifierQuestion(table, k.Kind), "");
+        }
     }
     EXPECT_EQ(LoadDemoOrders(&database), 0) << "tables with orders are left alone";
 }
