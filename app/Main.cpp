@@ -456,6 +456,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N10->SetEnabled(ActivePage().List->Active());
     N11->SetEnabled(!FReadOnly);
     N12->SetEnabled(!FReadOnly);
+    N14->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 
