@@ -1,11 +1,14 @@
 #include "app/Main.h"
 #include "app/Backups.h"
 #include "app/ProgramIcon.h"
+#include "app/ServerDatabase.h"
+#include "app/ServerWatch.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -34,6 +37,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/FolderLock.h"
+#include "platform/ui/AccessibleButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
@@ -43,6 +47,10 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    // The filter's check boxes run their handlers also when ticked through the accessibility bus.
+    InstallAccessibleButtons();
+    // Every window of the program carries its icon, the print preview's included.
+    QGuiApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
@@ -78,6 +86,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
     AttachOrderRules();
+    AttachScriptCheck();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -184,7 +193,13 @@ void TMain::CreateDataSets() {
 void TMain::FormShow() {
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
     QDir().mkpath(dataFolder);
-    if (!TakeDataFolderLock(dataFolder))
+    // Orders on a server need no lock of the data folder: the server keeps the writers apart.
+    if (!CallGuarded([this] {
+            FDatabaseUrl = OrderDatabaseUrl();
+            return true;
+        }))
+        return;
+    if (FDatabaseUrl.isEmpty() && !TakeDataFolderLock(dataFolder))
         return;
     // The operator's settings come back before the filter controls get their handlers, so that
     // restoring them refreshes nothing.
@@ -301,16 +316,47 @@ void TMain::EnterReadOnly() {
     ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
 }
 
+namespace {
+
+// Keeps the pages from painting while the order file is locked by another program: a list that
+// paints reads its rows from the file.
+class TPagesPaintGuard : public QObject {
+public:
+    explicit TPagesPaintGuard(QWidget* pages) : FPages(pages) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TPagesPaintGuard() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        FPages->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            return widget == FPages || FPages->isAncestorOf(widget);
+        }
+        return false;
+    }
+
+private:
+    QWidget* FPages;
+};
+
+} // namespace
+
 void TMain::WhileBusy(const std::function<void()>& step) {
     QElapsedTimer waited;
     waited.start();
     const int timeout = Database1.BusyTimeout();
     std::optional<TCursorGuard> hourglass;
-    // Short waits inside SQLite, the window repainted between them (from the rows the lists
-    // hold); no input is taken meanwhile.
+    std::optional<TPagesPaintGuard> quietPages;
+    // Short waits inside SQLite, the rest of the window repainted between them; no input is
+    // taken meanwhile.
     Database1.SetBusyTimeout(std::min(timeout, 250));
     auto restore = qScopeGuard([&] {
         Database1.SetBusyTimeout(timeout);
+        quietPages.reset();
         if (hourglass)
             ShowNotice(QString());
     });
@@ -324,6 +370,7 @@ void TMain::WhileBusy(const std::function<void()>& step) {
         }
         if (!hourglass) {
             hourglass.emplace();
+            quietPages.emplace(PageControl1);
             ShowNotice(QStringLiteral("Файлът с нарежданията е зает от друга програма. "
                                       "ЗОРЕЛ изчаква да се освободи…"));
         }
@@ -348,8 +395,20 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    Database1.SetUrl(FDatabaseUrl);
     if (FReadOnly)
         return; // tables, upgrade and indexes are the writer's
+    if (Database1.IsServer()) {
+        // Missing tables are made where the operator's role may (else the message says to run
+        // the administrator's setup); the indexes and the change notices are the setup's. Copies
+        // are the server's own (pg_dump).
+        for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
+            if (!table->Exists())
+                table->CreateTable();
+        UpgradePlNarData();
+        WatchServer();
+        return;
+    }
     // The file is read first, so that a lock held by another program is waited for here.
     Database1.TableNames();
     // The day's copy of the orders before this start writes anything.
@@ -362,27 +421,15 @@ void TMain::PrepareDatabase() {
 }
 
 void TMain::CreateListIndexes() {
-    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
-    // list read F4. Tables of older versions get them on their first start.
-    for (TOrderKind kind :
-         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
-        const QString table = QString::fromLatin1(OrderTableName(kind));
-        TTransaction transaction(Database1);
-        for (const auto& [suffix, columns] :
-             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
-              std::pair{"Date", "F3"}})
-            Database1.Execute(
-                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
-                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
-        transaction.Commit();
-    }
+    CreateOrderIndexes(Database1);
 }
 
 void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
-    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
+    if (!Database1.IsServer())
+        BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
@@ -408,7 +455,8 @@ void TMain::PopupMenu1Popup(QObject*) {
     N4->SetEnabled(!FReadOnly);
     N10->SetEnabled(ActivePage().List->Active());
     N11->SetEnabled(!FReadOnly);
-    N12->SetEnabled(!FReadOnly);
+    N12->SetEnabled(!FReadOnly && FDatabaseUrl.isEmpty()); // a server's copies are its own
+    N14->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 

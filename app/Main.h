@@ -3,6 +3,7 @@
 // and the commands that add, edit, delete and print orders.
 #include <QDate>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,7 @@ class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
 class TPopupMenu;
+class TServerWatch;
 class TSpinEdit;
 class TStoreForm;
 class TUStatusBarSec;
@@ -88,7 +90,7 @@ public:
     // „Преизчисляване в евро“.
     TMenuItem* N9 = nullptr;
     // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
-    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -143,12 +145,20 @@ public:
     // A backup picked from the list put back after a question, the current file copied first.
     void N12Click();
     bool RestoreBackup(const QString& file);
+    // The old program's tables and window settings from a folder picked in a dialog.
+    void N14Click();
+    bool ImportParadox(const QString& folder);
+    // Asks for the old program's folder; a test answers instead.
+    std::function<QString()> OnChooseFolder;
     // Asks for a file to write (save) or read; a test answers instead.
     std::function<QString(bool save, const QString& suggested)> OnChooseFile;
     QString ChooseFile(bool save, const QString& suggested);
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
+    // A word of a text box that mixes Cyrillic and Latin letters: a warning naming the letters,
+    // the value kept.
+    void FieldScriptChange(TField* sender);
     // The check digits of the budget order's ЕИК, ЕГН and ЛНЧ: a warning, the value kept.
     void FieldIdentityChange(TField* sender, TIdentityKind kind);
     // The bank table, read on first use; what it skipped is told once.
@@ -170,6 +180,9 @@ public:
     static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
     static constexpr const char* ListEditRefusal =
         "Нарежданията се променят през менюто с десния бутон: Нов, Редакция, Изтриване.";
+    // Shown in an empty list while its table holds no order.
+    static constexpr const char* EmptyListHint =
+        "Няма нареждания. Ново нареждане: десен бутон → Нов → празна бланка.";
     // Opens the active list's current order for editing; nothing on an empty list.
     void EditCurrentOrder();
 
@@ -217,14 +230,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateDataSets();
     void CreateListKeys();
+    // The look-alike letters check on every text field of the edit tables, after their own
+    // handlers.
+    void AttachScriptCheck();
     void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
+    void ApplyLinkColors();
     QWidget* CreateFilterBar();
     void CreatePages();
     void CreatePopupMenu();
@@ -239,6 +257,7 @@ private:
     void UpgradePlNarData();
     void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
+    void UpdateEmptyHint(TPage& page, bool filtered);
     void RefreshAll();
     // Reopens the three lists, each on its own row; a list that fails is reported on its own.
     void OpenLists(bool force);
@@ -270,6 +289,15 @@ private:
     void OpenOtherListsStepwise(int activeIndex, int next);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
+    // The orders on a server (MainServer.cpp): other operators' changes refresh the lists, a
+    // connection that goes away is told and made again.
+    void WatchServer();
+    void RefreshChangedLists(const QSet<QString>& tables);
+    // Reopens a list on its current row with its marked rows marked again.
+    void RefreshKeepingMarks(TPage& page);
+    // Runs a save or delete of an edit table: another operator's change or delete since the form
+    // opened, and a lost connection, are told in the operator's terms.
+    void StoreGuarded(TTable& table, const std::function<void()>& store);
 
     TPage FPages[3];
     // The file's change stamp when the recipient list was last built.
@@ -284,6 +312,8 @@ private:
     bool FReadOnly = false;
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
+    QString FDatabaseUrl; // the orders' server, empty for the data folder's file
+    std::unique_ptr<TServerWatch> FServerWatch;
     std::optional<bgbank::TBankCodes> FBankCodes;
     // The payment type warning last shown for the order being edited, not shown twice.
     QString FPaymentTypeWarning;

@@ -92,6 +92,8 @@ bool TakeTypes(sqlite3_stmt* stmt, std::vector<TColumnInfo>& columns, int first)
 
 void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return OpenOnServer(columns);
     QString text = SQL.join('\n');
     FTable.clear();
     if (RequestLive)
@@ -210,6 +212,8 @@ void TakeSortKey(sqlite3_stmt* stmt,
 } // namespace
 
 bool TQuery::ReadSortKeys(const QString& column, const TSelectShape& shape) {
+    if (CheckDatabase()->IsServer())
+        return ReadSortKeysOnServer(column, shape);
     if (!shape.ByRowIds())
         return false;
     TDatabase* db = CheckDatabase();
@@ -312,6 +316,8 @@ bool TQuery::Reorder(const QString& orderLine) {
 
 void TQuery::ExecSQL() {
     TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return ExecOnServer();
     const QStringList statements = sqltranslate::Translate(SQL.join('\n'));
     auto run = [&](const QString& text) {
         TStatement stmt(TConnection::Handle(*db), text);

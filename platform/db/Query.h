@@ -67,6 +67,11 @@ protected:
     void DoOpen(std::vector<TColumnInfo>& columns) override;
 
 private:
+    // On a server (detail/PgQuery.cpp).
+    void OpenOnServer(std::vector<TColumnInfo>& columns);
+    void ExecOnServer();
+    bool ReadSortKeysOnServer(const QString& column, const TSelectShape& shape);
+    QVariant ServerParam(const QString& name) const;
     void BindParams(class TStatement& stmt) const;
     // Reads every row of the select in full (results that cannot be read by row ids).
     void ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,

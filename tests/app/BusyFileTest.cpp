@@ -61,6 +61,7 @@ private:
 
 class BusyFileTest : public MainFixture {
 protected:
+    void SetUp() override { ZOREL_FILE_ONLY("the file's write lock held by another program"); }
     QString FilePath() const { return DataFolder() + "/" + TDatabase::FileName; }
     // While the lock is held, as the window's event loop turns: what the status bar said and
     // whether the hourglass showed.
@@ -123,6 +124,7 @@ TEST_F(BusyFileTest, ALockThatStaysIsNamedInBulgarian) {
     TOutsideLock lock(FilePath(), 60000);
     ASSERT_TRUE(lock.Held);
     Window->BusyWaitLimit = 300;
+    // The list has not painted its rows yet: it must not read them while the file is locked.
     try {
         Window->N2Click();
         ADD_FAILURE() << "no error";

@@ -101,6 +101,7 @@ TEST_F(DataCommandsTest, ImportWithFaultsListsThemAndWritesNothing) {
 }
 
 TEST_F(DataCommandsTest, RestorePutsAPickedCopyBackAfterAQuestion) {
+    ZOREL_FILE_ONLY("copies of the file");
     AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Иван")}});
     ASSERT_TRUE(BackupBeforeBulkWork(Window->Database1, "import"));
     AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Петър")}});
@@ -157,6 +158,7 @@ protected:
         environment.insert("ZOREL_HOME", Home.Path());
         environment.insert("XDG_CONFIG_HOME", Home.Path() + "config");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert(Extra);
         zorel.setProcessEnvironment(environment);
         zorel.start(QStringLiteral(ZOREL_EXECUTABLE), arguments);
         zorel.write(input);
@@ -167,6 +169,7 @@ protected:
         return zorel.exitCode();
     }
     QString Out, Err;
+    QProcessEnvironment Extra;
 };
 
 TEST_F(CommandLineData, ExportImportBackupsAndRestore) {
@@ -213,7 +216,15 @@ TEST_F(CommandLineData, ExportImportBackupsAndRestore) {
     EXPECT_EQ(Out, QStringLiteral("Записани са 1 нареждания в %1.\n").arg(out));
 }
 
+TEST_F(CommandLineData, NoRestoreOfTheFolderWhenTheOrdersAreOnAServer) {
+    Extra.insert("ZOREL_DATABASE", "postgresql://db.example.invalid/zorel");
+    QDir().mkpath(Home.Path() + "data/backup");
+    EXPECT_EQ(Run({"--restore", "tables-2027-01-01_080000-daily.sqlite", "--yes"}), 1);
+    EXPECT_TRUE(Err.contains(QStringLiteral("Нарежданията са на сървъра"))) << Err.toStdString();
+}
+
 TEST_F(CommandLineData, WritingCommandsWaitForNoWindow) {
+    ZOREL_FILE_ONLY("the data folder's lock");
     Start(); // the window holds the data folder
     const QString in = Home.File("in.csv");
     {

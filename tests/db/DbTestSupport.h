@@ -9,6 +9,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/ServerSchema.h"
 
 namespace zorel::test {
 
@@ -28,8 +29,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         Db.SetPath(FDir.path());
+        if (!TestServer().isEmpty()) {
+            FSchema = std::make_unique<TServerSchema>();
+            Db.SetUrl(FSchema->Url());
+        }
     }
+    void TearDown() override { Db.Close(); }
     QString Folder() const { return FDir.path(); }
+    bool OnServer() const { return Db.IsServer(); }
+    // Points another connection where Db's tables are.
+    void ConnectLikeDb(TDatabase& other) const {
+        other.SetPath(Folder());
+        other.SetUrl(Db.Url());
+    }
 
     // Orders: ID auto-increment, F0 string 26, F3 date, F10 float, N integer, M memo, B boolean.
     static std::vector<TFieldDef> OrderDefs() {
@@ -62,12 +74,30 @@ protected:
             t.Post();
         }
     }
-    QByteArray FileBytes() const {
-        QFile f(Db.FilePath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // The stored data: the file's bytes, or on a server every row of every table as text.
+    QByteArray FileBytes() {
+        if (!OnServer()) {
+            QFile f(Db.FilePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }
+        QByteArray all;
+        for (const QString& table : Db.TableNames()) {
+            TQuery q;
+            q.Database = &Db;
+            q.SQL = QStringList{"select * from " + table};
+            q.Open();
+            all += table.toUtf8() + ":\n";
+            for (q.First(); !q.Eof(); q.Next()) {
+                for (const auto& field : q.Fields())
+                    all += field->AsString().toUtf8() + '|';
+                all += '\n';
+            }
+        }
+        return all;
     }
 
     QTemporaryDir FDir; // declared first: the connection closes before the folder goes
+    std::unique_ptr<TServerSchema> FSchema; // and before the schema goes
     TDatabase Db{"ZOREL"};
 };
 

@@ -52,6 +52,8 @@ class MemorySortTest : public TDbFolder, public ::testing::WithParamInterface<TS
 protected:
     void SetUp() override {
         TDbFolder::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "a column of mixed kinds is SQLite's; the server sorts by its ranks";
         Db.Execute(QStringLiteral("CREATE TABLE K (ID INTEGER PRIMARY KEY, C %1, N INTEGER)")
                        .arg(GetParam().Declared));
         TTransaction transaction(Db);
