@@ -5,14 +5,18 @@
 # Makes the orders as the whole-program benchmark does (kept in /tmp/zorel-bench-COUNT), starts a
 # throwaway server (tests/support/pg_test_server.sh), copies the orders there with
 # zorel --setup-database and --copy-orders-to, then times with build/bench/ListTimes on both and
-# with psql, and prints the ratios. ZOREL_BENCH_SERVER=conninfo uses that server instead (its
-# database must hold the copy already).
+# with psql, and prints the ratios. The server stays up for the next run (its copy is the slow
+# part): bench/server_bench.sh stop ends it. ZOREL_BENCH_SERVER=conninfo uses another server
+# instead (its database must hold the copy already).
 set -euo pipefail
-count=${1:?usage: $0 COUNT [BUILD_FOLDER]}
-build=$(cd "${2:-$(dirname "$0")/../build}" && pwd)
 source=$(cd "$(dirname "$0")/.." && pwd)
-home=/tmp/zorel-bench-$count
 state=/tmp/zorel-pgbench-state
+if [ "${1:-}" = stop ]; then
+    exec "$source/tests/support/pg_test_server.sh" stop "$state"
+fi
+count=${1:?usage: $0 COUNT [BUILD_FOLDER] | $0 stop}
+build=$(cd "${2:-$(dirname "$0")/../build}" && pwd)
+home=/tmp/zorel-bench-$count
 [ -x "$build/bench/OrderBench" ] && [ -x "$build/bench/ListTimes" ] ||
     { echo "build $build/bench/OrderBench and ListTimes first" >&2; exit 1; }
 if [ ! -f "$home/data/tables.sqlite" ]; then
@@ -23,16 +27,19 @@ fi
 
 url=${ZOREL_BENCH_SERVER:-}
 if [ -z "$url" ]; then
-    "$source/tests/support/pg_test_server.sh" start "$state"
-    trap '"$source/tests/support/pg_test_server.sh" stop "$state"' EXIT
+    if [ ! -f "$state/conninfo" ] || ! psql "$(cat "$state/conninfo")" -qc "SELECT 1" >/dev/null 2>&1; then
+        "$source/tests/support/pg_test_server.sh" start "$state"
+    fi
     admin=$(cat "$state/conninfo")
-    psql "$admin" -qc "CREATE DATABASE bench" >/dev/null
-    url=${admin/dbname=postgres/dbname=bench}
-    ZOREL_HOME=$home "$build/zorel" --setup-database "$url" >/dev/null
-    start=$(date +%s%N)
-    ZOREL_HOME=$home "$build/zorel" --copy-orders-to "$url" 2>/dev/null
-    echo "copy of $((3 * count)) orders to the server: $((($(date +%s%N) - start) / 1000000)) ms"
-    psql "$url" -qc "VACUUM ANALYZE" >/dev/null
+    url=${admin/dbname=postgres/dbname=bench$count}
+    if ! psql "$url" -qc 'SELECT 1 FROM "DirDebData" LIMIT 1' >/dev/null 2>&1; then
+        psql "$admin" -qc "DROP DATABASE IF EXISTS bench$count" -c "CREATE DATABASE bench$count" >/dev/null
+        ZOREL_HOME=$home "$build/zorel" --setup-database "$url" >/dev/null
+        start=$(date +%s%N)
+        ZOREL_HOME=$home "$build/zorel" --copy-orders-to "$url" 2>/dev/null
+        echo "copy of $((3 * count)) orders to the server: $((($(date +%s%N) - start) / 1000000)) ms"
+        psql "$url" -qc "VACUUM ANALYZE" >/dev/null
+    fi
 fi
 
 # psql reading the budget table: every row in full, the ids alone, and sorted by F11.

@@ -2,6 +2,9 @@
 // table read by its row ids (the records in batches when they are needed), any other select read
 // in full, both on a connection of their own beside the window's thread.
 #include <QRegularExpression>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -140,8 +143,9 @@ void TQuery::ExecOnServer() {
     }
 }
 
-// The sort keys of a column are its values' ranks in the server's order (nulls first, texts in
-// code point order), read beside the window for the list's own rows and conditions.
+// The sort keys of a column from its values, read beside the window for the list's own rows and
+// conditions and ordered here as SQLite orders them: nulls, then numbers, then texts (dates are ISO
+// texts) in code point order, each text by its rank among the column's distinct texts.
 bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHead) {
     QString selectList, tableToken, table, rest;
     if (!LazySelect(selectHead, &selectList, &tableToken, &table, &rest))
@@ -158,17 +162,13 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHe
     const QString exact = server.CatalogName(column);
     if (exact.isEmpty())
         return false;
-    const pgtranslate::TPgText text = pgtranslate::Translate(
-        server,
-        "SELECT " + QuoteName(source->Key) + ", " +
-            QStringLiteral("(%1 IS NULL)::int, dense_rank() OVER (ORDER BY %2) FROM ")
-                .arg(QuoteName(exact),
-                     pgtranslate::OrderItem(QuoteName(exact), server.IsTextColumn(exact), false)) +
-            tableToken + rest);
+    const pgtranslate::TPgText text =
+        pgtranslate::Translate(server, "SELECT " + QuoteName(source->Key) + ", " +
+                                           QuoteName(exact) + " FROM " + tableToken + rest);
     std::vector<QVariant> values;
     for (const QString& key : text.Parameters)
         values.push_back(ServerParam(key));
-    // The serial of each row id, to put each rank where its row is.
+    // The serial of each row id, to put each key where its row is.
     TRowIdentities rows = RowIdentities();
     const auto progress = [this] { Progress(); };
     SortByRowId(
@@ -177,17 +177,63 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHe
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
     FSortKeys.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    std::unordered_map<std::string, std::uint32_t> texts; // a distinct text -> its number
+    std::size_t at = 0;
+    // In the server's binary form: numbers as they are stored, texts as their UTF-8 bytes, dates
+    // as day numbers (in their own order, as their ISO texts would be).
     PgReadRows(
         *db, text.Text, values, true, {},
         [&](const TPgResult& result, int row) {
             const std::int64_t rowId = result.BinaryInteger(row, 0);
-            const auto it = std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u});
-            if (it == rows.end() || it->first != rowId)
+            // Read in the table's order, as the rows are kept: the next row is the usual match.
+            if (at >= rows.size() || rows[at].first != rowId)
+                at = std::size_t(std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u}) -
+                                 rows.begin());
+            if (at == rows.size() || rows[at].first != rowId)
+                return; // not in the list
+            TSortKey& key = FSortKeys[rows[at++].second];
+            if (result.IsNull(row, 1)) {
+                key = TSortKey{0, 0};
                 return;
-            FSortKeys[it->second] = TSortKey{std::uint64_t(result.BinaryInteger(row, 2)),
-                                             std::uint8_t(result.BinaryInteger(row, 1) ? 0 : 1)};
+            }
+            switch (PgValueKind(result.Type(1))) {
+            case TPgValueKind::Number: {
+                const double number = PgBinaryNumber(result, row, 1);
+                std::uint64_t bits;
+                std::memcpy(&bits, &number, sizeof bits);
+                if (number == 0)
+                    bits = 0; // -0 as 0
+                key = TSortKey{(bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63), 1};
+                return;
+            }
+            case TPgValueKind::Date:
+                key = TSortKey{
+                    std::uint64_t(result.BinaryInteger(row, 1) + (std::int64_t(1) << 40)), 2};
+                return;
+            case TPgValueKind::Text:
+                break;
+            }
+            const auto it =
+                texts
+                    .emplace(std::string(result.Value(row, 1), std::size_t(result.Length(row, 1))),
+                             std::uint32_t(texts.size()))
+                    .first;
+            key = TSortKey{it->second, 3};
         },
         progress);
+    // Texts by their rank among the distinct texts, in byte order (UTF-8: code point order).
+    std::vector<const std::string*> sorted;
+    sorted.reserve(texts.size());
+    for (const auto& entry : texts)
+        sorted.push_back(&entry.first);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    std::vector<std::uint32_t> rank(texts.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        rank[texts.at(*sorted[i])] = std::uint32_t(i);
+    for (TSortKey& key : FSortKeys)
+        if (key.Class == 3)
+            key = TSortKey{rank[std::size_t(key.Key)], 2};
     FSortColumn = column;
     FSortStamp = stamp;
     return true;

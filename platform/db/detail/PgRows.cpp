@@ -270,6 +270,9 @@ void PgReadRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& 
         RunBeside({[&] {
                       reader->Exec(
                           QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                      // A list's sort of a million rows fits in memory instead of spilling to
+                      // disk (the server takes it only as the read needs it).
+                      reader->Quiet("SET LOCAL work_mem = '256MB'");
                       reader->Exec(declare, params);
                       for (;;) {
                           const TPgResult rows = reader->Exec(fetch, {}, binary);
