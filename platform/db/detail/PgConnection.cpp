@@ -541,6 +541,11 @@ TPgValueKind PgValueKind(unsigned int type) {
     }
 }
 
+bool PgIsIntegerType(unsigned int type) {
+    return type == OidBool || type == OidInt2 || type == OidInt4 || type == OidInt8 ||
+           type == OidOid;
+}
+
 double PgBinaryNumber(const TPgResult& result, int row, int column) {
     switch (result.Type(column)) {
     case OidBool:

@@ -143,6 +143,8 @@ QByteArray PgParameterText(const QVariant& value);
 // How a binary result value sorts: a number, a date (a day number), or text bytes.
 enum class TPgValueKind { Number, Date, Text };
 TPgValueKind PgValueKind(unsigned int type);
+// Whether a type is an integer (or a boolean, 0 or 1).
+bool PgIsIntegerType(unsigned int type);
 // A binary number cell (integer, float or boolean) as a double.
 double PgBinaryNumber(const TPgResult& result, int row, int column);
 // The value of a result cell as the data layer keeps it: qint64, double, QString (dates as ISO

@@ -2,17 +2,17 @@
 // table read by its row ids (the records in batches when they are needed), any other select read
 // in full, both on a connection of their own beside the window's thread.
 #include <QRegularExpression>
-#include <cstring>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/detail/MemorySort.h"
 #include "platform/db/detail/PgAccess.h"
 #include "platform/db/detail/PgRows.h"
 #include "platform/db/detail/PgTranslate.h"
 #include "platform/db/detail/ReadBeside.h"
+#include "platform/db/detail/SelectShape.h"
 #include "platform/db/detail/TableWriter.h"
 
 QVariant TQuery::ServerParam(const QString& name) const {
@@ -40,10 +40,13 @@ void TQuery::OpenOnServer(std::vector<TColumnInfo>& columns) {
     };
     const auto progress = [this] { Progress(); };
     try {
-        QString selectList, tableToken, table, rest;
+        const TSelectShape shape = ReadSelectShape(text);
+        const QString& selectList = shape.SelectList;
+        const QString& tableToken = shape.TableToken;
+        const QString& rest = shape.Rest;
         const TPgTable* source = nullptr;
-        if (LazySelect(text, &selectList, &tableToken, &table, &rest))
-            source = server.FindTable(TDatabase::BareTableName(table));
+        if (shape.ByRowIds())
+            source = server.FindTable(TDatabase::BareTableName(shape.Table));
         if (source && !source->Key.isEmpty()) {
             // Plain columns of one table: the row ids in the query's order and with its
             // conditions; the records are read when they are needed.
@@ -51,9 +54,7 @@ void TQuery::OpenOnServer(std::vector<TColumnInfo>& columns) {
             const pgtranslate::TPgText head = pgtranslate::Translate(
                 server, "SELECT " + selectList + " FROM " + tableToken + " LIMIT 0");
             columns = server.ResultColumns(server.Exec(head.Text), 0);
-            static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-            const bool byRowId = !ordered.match(rest).hasMatch();
+            const bool byRowId = !shape.Ordered;
             const pgtranslate::TPgText ids = pgtranslate::Translate(
                 server, "SELECT " + QuoteName(source->Key) + " FROM " + tableToken + rest);
             std::vector<std::int64_t> rowIds;
@@ -143,98 +144,107 @@ void TQuery::ExecOnServer() {
     }
 }
 
-// The sort keys of a column from its values, read beside the window for the list's own rows and
-// conditions and ordered here as SQLite orders them: nulls, then numbers, then texts (dates are ISO
-// texts) in code point order, each text by its rank among the column's distinct texts.
-bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHead) {
-    QString selectList, tableToken, table, rest;
-    if (!LazySelect(selectHead, &selectList, &tableToken, &table, &rest))
+// The sort keys of a column from its values, read beside the window and ordered here as SQLite
+// orders them (the in-memory sort's keys): a list of most of its table reads the table in row id
+// ranges side by side, each on a connection of its own; another list reads its own rows by its
+// conditions. Values come in the server's binary form: numbers as stored, texts as their UTF-8
+// bytes, dates as day numbers (in the order of their ISO texts).
+bool TQuery::ReadSortKeysOnServer(const QString& column, const TSelectShape& shape) {
+    if (!shape.ByRowIds())
         return false;
+    const QString& tableToken = shape.TableToken;
+    const QString& rest = shape.Rest;
     TDatabase* db = CheckDatabase();
     TPgConnection& server = TPgAccess::Server(*db);
-    const TPgTable* source = server.FindTable(TDatabase::BareTableName(table));
+    const TPgTable* source = server.FindTable(TDatabase::BareTableName(shape.Table));
     if (!source || source->Key.isEmpty())
         return false;
     const auto stamp = db->ChangeStamp();
-    if (FSortColumn.compare(column, Qt::CaseInsensitive) == 0 && FSortStamp == stamp)
+    if (!FSortKeys)
+        FSortKeys = std::make_unique<TColumnKeys>();
+    if (FSortKeys->Fresh(column, stamp))
         return true;
-    FSortColumn.clear();
+    FSortKeys->Clear();
     const QString exact = server.CatalogName(column);
     if (exact.isEmpty())
         return false;
-    const pgtranslate::TPgText text =
-        pgtranslate::Translate(server, "SELECT " + QuoteName(source->Key) + ", " +
-                                           QuoteName(exact) + " FROM " + tableToken + rest);
-    std::vector<QVariant> values;
-    for (const QString& key : text.Parameters)
-        values.push_back(ServerParam(key));
     // The serial of each row id, to put each key where its row is.
-    TRowIdentities rows = RowIdentities();
+    auto rows = RowIdentities();
     const auto progress = [this] { Progress(); };
     SortByRowId(
         rows, [](const auto& row) { return row.first; }, progress);
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
-    FSortKeys.assign(std::size_t(maxSerial) + 1, TSortKey{});
-    std::unordered_map<std::string, std::uint32_t> texts; // a distinct text -> its number
-    std::size_t at = 0;
-    // In the server's binary form: numbers as they are stored, texts as their UTF-8 bytes, dates
-    // as day numbers (in their own order, as their ISO texts would be).
-    PgReadRows(
-        *db, text.Text, values, true, {},
-        [&](const TPgResult& result, int row) {
-            const std::int64_t rowId = result.BinaryInteger(row, 0);
-            // Read in the table's order, as the rows are kept: the next row is the usual match.
-            if (at >= rows.size() || rows[at].first != rowId)
-                at = std::size_t(std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u}) -
-                                 rows.begin());
-            if (at == rows.size() || rows[at].first != rowId)
-                return; // not in the list
-            TSortKey& key = FSortKeys[rows[at++].second];
-            if (result.IsNull(row, 1)) {
-                key = TSortKey{0, 0};
-                return;
-            }
-            switch (PgValueKind(result.Type(1))) {
-            case TPgValueKind::Number: {
-                const double number = PgBinaryNumber(result, row, 1);
-                std::uint64_t bits;
-                std::memcpy(&bits, &number, sizeof bits);
-                if (number == 0)
-                    bits = 0; // -0 as 0
-                key = TSortKey{(bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63), 1};
-                return;
-            }
-            case TPgValueKind::Date:
-                key = TSortKey{
-                    std::uint64_t(result.BinaryInteger(row, 1) + (std::int64_t(1) << 40)), 2};
-                return;
-            case TPgValueKind::Text:
-                break;
-            }
-            const auto it =
-                texts
-                    .emplace(std::string(result.Value(row, 1), std::size_t(result.Length(row, 1))),
-                             std::uint32_t(texts.size()))
-                    .first;
-            key = TSortKey{it->second, 3};
-        },
-        progress);
-    // Texts by their rank among the distinct texts, in byte order (UTF-8: code point order).
-    std::vector<const std::string*> sorted;
-    sorted.reserve(texts.size());
-    for (const auto& entry : texts)
-        sorted.push_back(&entry.first);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const std::string* a, const std::string* b) { return *a < *b; });
-    std::vector<std::uint32_t> rank(texts.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        rank[texts.at(*sorted[i])] = std::uint32_t(i);
-    for (TSortKey& key : FSortKeys)
-        if (key.Class == 3)
-            key = TSortKey{rank[std::size_t(key.Key)], 2};
-    FSortColumn = column;
-    FSortStamp = stamp;
+    std::vector<TSortKey>& keys = FSortKeys->BySerial;
+    keys.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    // The reads: the table's row id ranges, or the list's own select.
+    std::vector<std::pair<QString, std::vector<QVariant>>> reads;
+    std::vector<std::pair<std::size_t, std::size_t>> bounds; // each read's rows in `rows`
+    const QString head = "SELECT " + QuoteName(source->Key) + ", " + QuoteName(exact) + " FROM ";
+    if (rows.size() >= 65536 &&
+        std::int64_t(rows.size()) * 2 >= rows.back().first - rows.front().first) {
+        const std::size_t parts = std::size_t(SideThreads());
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t begin = rows.size() * p / parts, end = rows.size() * (p + 1) / parts;
+            reads.push_back({head + QuoteName(source->Name) + " WHERE " + QuoteName(source->Key) +
+                                 " BETWEEN $1 AND $2",
+                             {qint64(rows[begin].first), qint64(rows[end - 1].first)}});
+            bounds.emplace_back(begin, end);
+        }
+    }
+    TTextParts texts(std::max<std::size_t>(reads.size(), 1));
+    std::vector<std::size_t> at(texts.Count());
+    for (std::size_t p = 0; p < bounds.size(); ++p)
+        at[p] = bounds[p].first;
+    const auto take = [&](std::size_t part, const TPgResult& result, int row) {
+        const std::int64_t rowId = result.BinaryInteger(row, 0);
+        std::size_t& next = at[part];
+        const auto [begin, end] =
+            part < bounds.size() ? bounds[part] : std::pair{std::size_t(0), rows.size()};
+        // Read in the table's order, as the rows are kept: the next row is the usual match.
+        if (next >= end || rows[next].first != rowId)
+            next = std::size_t(std::lower_bound(rows.begin() + std::ptrdiff_t(begin),
+                                                rows.begin() + std::ptrdiff_t(end),
+                                                std::pair{rowId, 0u}) -
+                               rows.begin());
+        if (next == end || rows[next].first != rowId)
+            return; // not in the list
+        TSortKey& key = keys[rows[next++].second];
+        if (result.IsNull(row, 1)) {
+            key = sortkey::Null();
+            return;
+        }
+        switch (PgValueKind(result.Type(1))) {
+        case TPgValueKind::Number:
+            key = PgIsIntegerType(result.Type(1))
+                      ? sortkey::Integer(result.Type(1) == 16 ? (result.Value(row, 1)[0] ? 1 : 0)
+                                                              : result.BinaryInteger(row, 1))
+                      : sortkey::Real(PgBinaryNumber(result, row, 1));
+            return;
+        case TPgValueKind::Date:
+            key = sortkey::Rank(std::uint64_t(result.BinaryInteger(row, 1) + (qint64(1) << 40)));
+            return;
+        case TPgValueKind::Text:
+            key = texts.Text(
+                part, std::string_view(result.Value(row, 1), std::size_t(result.Length(row, 1))));
+            return;
+        }
+    };
+    if (reads.empty() || !PgReadRowsBeside(*db, reads, true, take, progress)) {
+        texts = TTextParts(1);
+        bounds.clear();
+        at.assign(1, 0);
+        const pgtranslate::TPgText text = pgtranslate::Translate(server, head + tableToken + rest);
+        std::vector<QVariant> values;
+        for (const QString& key : text.Parameters)
+            values.push_back(ServerParam(key));
+        PgReadRows(
+            *db, text.Text, values, true, {},
+            [&](const TPgResult& result, int row) { take(0, result, row); }, progress);
+    }
+    texts.Rank(keys, progress);
+    FSortKeys->Column = column;
+    FSortKeys->Stamp = stamp;
     return true;
 }
