@@ -10,7 +10,8 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
-          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev python3)
+          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev python3
+          libxml2-dev libxml2-utils aqbanking-tools)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
