@@ -1,13 +1,20 @@
 #pragma once
-// The program's command line: --help, --version, --paths and --demo.
+// The program's command line: --help, --version, --paths, --demo and the payment file without a
+// window (--payment-file OUT.xml --kind krprev|plnar [--ids 1,2,3] [--again]).
 #include <QString>
 #include <QStringList>
 
 struct TCommandLine {
-    enum TAction { Run, Help, Version, Paths, Error };
+    enum TAction { Run, Help, Version, Paths, PaymentFile, Error };
     TAction Action = Run;
     bool Demo = false; // load the demo orders into empty tables before the window shows
     QString ErrorText; // for Error: what was wrong
+    // For PaymentFile: the file to write, the table ("krprev", "plnar"), the orders' IDs (all
+    // orders of the table when empty) and whether orders sent before go again.
+    QString PaymentFileName;
+    QString PaymentKind;
+    QList<int> PaymentIds;
+    bool PaymentAgain = false;
 };
 
 // Reads the arguments after the program's name. Qt's own options (-platform, -style, ...) are left

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/Backups.h"
+#include "app/PaymentFileOrders.h"
 #include "app/ProgramIcon.h"
 
 #include <QCheckBox>
@@ -67,6 +68,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
+    AttachPaymentMarker();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -312,6 +314,7 @@ void TMain::PrepareDatabase() {
             table->CreateTable();
     UpgradePlNarData();
     CreateListIndexes();
+    payments::TPaymentFileRegistry(Database1).Prepare();
 }
 
 void TMain::CreateListIndexes() {
@@ -349,6 +352,7 @@ void TMain::PageControl1Change() {
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
     FindFirstNextAdv1->SetDbGrid(page.Grid);
+    ShowPaymentMarker();
 }
 
 void TMain::PopupMenu1Popup(QObject*) {
@@ -359,6 +363,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N5->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
+    N9->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
 }
 
 void TMain::N7Click() {

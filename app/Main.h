@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/BankDetails.h"
 #include "app/OrderTables.h"
@@ -56,6 +57,7 @@ public:
     TDBNavigator* DBNavigator = nullptr;
     TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
+    TFlatBtn* FlatBtn3 = nullptr; // „Файл за банката“
     TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
@@ -82,7 +84,7 @@ public:
     // the recipient and the print settings through StoreForm1Save and StoreForm1Load.
     TStoreForm* StoreForm1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
-              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
+              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr, *N9 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -97,6 +99,8 @@ public:
     void FormClose(TCloseAction& action);
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
+    // „Файл за банката“ (the button and the menu item N9).
+    void FlatBtn3Click(QObject* sender);
     void PageControl1Change();
     void PopupMenu1Popup(QObject* sender);
     void CheckBoxPolClick();
@@ -153,6 +157,13 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // Writes the payment file of the active page's marked orders (or the current one): dates
+    // asked about, every order checked, a second file asked about, the file written where
+    // ZOREL_PAYMENT_FILE or the chosen folder says and remembered. False when nothing was written.
+    bool WritePaymentFile();
+    // „Изпратено във файл …“ for the current order of the active page, when it was sent as it
+    // stands; empty otherwise.
+    QString PaymentMarker();
     // Another instance writes to the data folder and the operator chose to look only: every
     // command that writes is disabled and the kept settings are not written.
     bool ReadOnly() const { return FReadOnly; }
@@ -191,6 +202,11 @@ private:
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // The payment marker follows the current order of each list.
+    void AttachPaymentMarker();
+    void ShowPaymentMarker();
+    std::vector<std::unique_ptr<TDataLink>> FPaymentMarkerLinks;
+    int FPaymentMarkerPanel = -1;
     // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
     // Opens the lists of the pages other than the active one, then the recipient list.
