@@ -1,27 +1,21 @@
 #!/usr/bin/env bash
 # Builds ZOREL on Debian 12, installing missing packages first.
-#   ./build.sh run    build and start the program
+#   ./build.sh run    build and start the program, its data in $XDG_DATA_HOME/zorel (unless
+#                     ZOREL_HOME is set); further arguments go to the program
 #   ./build.sh test   check the formatting, build with warnings as errors and run every test,
 #                     then run every test again in an AddressSanitizer + UBSan build (build-asan/)
 #   ./build.sh package  build the Debian package build/zorel_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Debian packages of the build, the tests and the package check (file and lintian for the .deb,
+# appstream for its metainfo, zlib1g-dev for libxlsxwriter's link line).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
-          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev python3
-          libxml2-dev libxml2-utils aqbanking-tools)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev zlib1g-dev python3
+          file lintian appstream libxml2-dev libxml2-utils aqbanking-tools)
+tools/install_packages.sh "${packages[@]}"
 
 # Worktrees of one repository share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -56,7 +50,11 @@ run_tests() { # folder
 case "${1:-run}" in
 run)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    exec build/zorel
+    # The orders live where an installed program keeps them, never in build/.
+    export ZOREL_HOME="${ZOREL_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/zorel}"
+    mkdir -p "$ZOREL_HOME"
+    shift || true
+    exec build/zorel "$@"
     ;;
 package)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -68,9 +66,8 @@ test)
     run_tests build
     echo "== the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DZOREL_SANITIZE=ON -DZOREL_BENCHMARKS=OFF
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-        LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
-        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" run_tests build-asan
+    # The sanitizers' options and suppressions are compiled into the test programs.
+    run_tests build-asan
     ;;
 *)
     echo "usage: $0 run|test|package" >&2

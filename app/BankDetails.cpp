@@ -1,5 +1,6 @@
 #include "app/BankDetails.h"
 
+#include "libs/bgbank/BudgetAccount.h"
 #include "libs/bgbank/BulgarianIban.h"
 #include "libs/bgbank/PersonalNumbers.h"
 #include "platform/db/DataSet.h"
@@ -15,6 +16,13 @@ constexpr TIbanBoxes TransferIbans[] = {{"F5", "F6", "F7"}, {"F13", "F14", nullp
 
 constexpr TIdentityField PlNarIdentities[] = {
     {"f18", TIdentityKind::ikEIK}, {"f19", TIdentityKind::ikEGN}, {"f20", TIdentityKind::ikLNCh}};
+
+constexpr const char* PlNarPaymentTypes[] = {"f8", "f27"};
+
+QString ValueOf(const TDataSet& row, const char* name) {
+    const TField* field = row.FindField(QString::fromLatin1(name));
+    return field ? field->AsString().trimmed() : QString();
+}
 
 // Sets a blank field to a value that fits it: not longer than the field, in Windows-1251.
 void FillBlank(TDataSet& row, const char* name, const QString& value) {
@@ -52,6 +60,59 @@ std::span<const TIdentityField> IdentityFields(TOrderKind kind) {
 
 const char* CurrencyField(TOrderKind kind) {
     return kind == TOrderKind::PlNarData ? "f9" : "F8";
+}
+
+const char* AmountField(TOrderKind kind) {
+    return kind == TOrderKind::PlNarData ? "f10" : "F9";
+}
+
+std::span<const char* const> PaymentTypeFields(TOrderKind kind) {
+    if (kind == TOrderKind::PlNarData)
+        return PlNarPaymentTypes;
+    return {};
+}
+
+const char* RecipientIbanField(TOrderKind kind) {
+    return kind == TOrderKind::DirDebData ? "F13" : kind == TOrderKind::PlNarData ? "f5" : "F5";
+}
+
+QString PaymentTypeWarning(const TDataSet& row, TOrderKind kind) {
+    const QString iban = ValueOf(row, RecipientIbanField(kind));
+    const QString type = bgbank::IbanAccountType(iban);
+    if (type.isEmpty() || type == QLatin1String(bgbank::PaymentTypeAccountType))
+        return QString();
+    QStringList codes;
+    for (const char* name : PaymentTypeFields(kind)) {
+        const QString code = ValueOf(row, name);
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+    }
+    if (codes.isEmpty())
+        return QString();
+    return QStringLiteral("Код за вид плащане (%1) се дава само за сметка на получателя с вид %2 "
+                          "(знаци 13 и 14 на IBAN), а %3 е сметка с вид %4. Кодът е запазен.")
+        .arg(codes.join(QStringLiteral(", ")), QLatin1String(bgbank::PaymentTypeAccountType), iban,
+             type);
+}
+
+QString MissingIdentifierQuestion(const TDataSet& row, TOrderKind kind) {
+    const QString iban = ValueOf(row, RecipientIbanField(kind));
+    if (!bgbank::IsPublicReceivablesAccount(iban))
+        return QString();
+    QStringList labels;
+    for (const TIdentityField& identity : IdentityFields(kind)) {
+        if (!ValueOf(row, identity.Field).isEmpty())
+            return QString();
+        if (const TField* field = row.FindField(QString::fromLatin1(identity.Field)))
+            labels << QStringLiteral("„%1“").arg(field->DisplayLabel());
+    }
+    if (labels.isEmpty())
+        return QString();
+    return QStringLiteral("Сметката на получателя %1 е на администратор на публични вземания (вид "
+                          "%2): за нея се посочва идентификатор на задълженото лице – ЕИК/БУЛСТАТ, "
+                          "ЕГН или ЛНЧ, а не е попълнен нито един (%3). Да се запише ли "
+                          "нареждането без него?")
+        .arg(iban, bgbank::IbanAccountType(iban), labels.join(QStringLiteral(", ")));
 }
 
 QString BankCodesOverridePath() {

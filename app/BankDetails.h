@@ -1,7 +1,7 @@
 #pragma once
 // What the Bulgarian banks expect of an order beyond the IBAN check digits: the structure of a
 // Bulgarian IBAN, the BIC and bank looked up from its bank code, the identity numbers of the
-// budget order's liable person, and the currency of a new order.
+// budget order's liable person, the payment type codes of a budget order, and the currency.
 #include <QString>
 #include <span>
 
@@ -33,6 +33,23 @@ std::span<const TIdentityField> IdentityFields(TOrderKind kind);
 // The currency field of an order kind, and the currency a new blank order starts with.
 const char* CurrencyField(TOrderKind kind);
 inline constexpr const char* DefaultCurrency = "EUR";
+// The amount field of an order kind.
+const char* AmountField(TOrderKind kind);
+
+// The budget order's payment type codes („Вид плащане“ beside the bank and at the bottom) and
+// the recipient's IBAN, whose account type decides whether a code may be given.
+std::span<const char* const> PaymentTypeFields(TOrderKind kind);
+const char* RecipientIbanField(TOrderKind kind);
+
+// The warning for payment type codes on a recipient account whose type is not 84, naming the
+// codes and the account type; empty when no code is given, the IBAN is not a Bulgarian one of the
+// right structure, or its type is 84.
+QString PaymentTypeWarning(const TDataSet& row, TOrderKind kind);
+
+// The question before saving a budget order to an account of an administrator of public
+// receivables (type 8x) that names none of the liable person's ЕИК/БУЛСТАТ, ЕГН or ЛНЧ; empty
+// when the account is of another type or an identifier is given.
+QString MissingIdentifierQuestion(const TDataSet& row, TOrderKind kind);
 
 // The bank table: the one that ships with the program and BankCodes.txt of the configuration
 // folder over it.

@@ -83,18 +83,27 @@ void AddBudgetOrders(TDatabase* database, const QDate& today, int& count) {
         Set(table, "f2", QStringLiteral("София"));
         Set(table, "f3", today.addDays(-i * 3));
         Set(table, "f4", QString::fromUtf8(receivers[std::size_t(i) % receivers.size()]));
-        Set(table, "f5", DemoIban("BNBG", "9661", "31", qPrintable(Account(i + 100))));
+        // The NRA's accounts are of type 80 and take no payment type code; the municipalities'
+        // of type 84 take one. Two orders of the form before October 2023 keep their document and
+        // period.
+        const bool municipal = i % 2 == 1;
+        const bool previousForm = i % 6 == 5;
+        Set(table, "f5",
+            DemoIban("BNBG", "9661", municipal ? "84" : "80", qPrintable(Account(i + 100))));
         Set(table, "f6", QStringLiteral("BNBGBGSD"));
         Set(table, "f7", QStringLiteral("БНБ - Централно управление"));
-        Set(table, "f8", QString::fromLatin1(codes[std::size_t(i) % codes.size()]));
+        if (municipal)
+            Set(table, "f8", QString::fromLatin1(codes[std::size_t(i) % codes.size()]));
         Set(table, "f9", i % 3 == 2 ? QStringLiteral("BGN") : QStringLiteral("EUR"));
         Set(table, "f10", 120.0 + i * 87.35);
         Set(table, "f11", QStringLiteral("Данък по декларация"));
         Set(table, "f12", QStringLiteral("за %1").arg(today.year()));
-        Set(table, "f13", QStringLiteral("Декларация %1").arg(1000 + i));
-        Set(table, "f14", today.addDays(-i * 3 - 5));
-        Set(table, "f15", QDate(today.year(), 1, 1));
-        Set(table, "f16", QDate(today.year(), 12, 31));
+        if (previousForm) {
+            Set(table, "f13", QStringLiteral("Декларация %1").arg(1000 + i));
+            Set(table, "f14", today.addDays(-i * 3 - 5));
+            Set(table, "f15", QDate(today.year(), 1, 1));
+            Set(table, "f16", QDate(today.year(), 12, 31));
+        }
         Set(table, "f17", QString::fromUtf8(Companies[std::size_t(i)]).left(26));
         Set(table, "f18",
             Bulstat(QStringLiteral("20%1").arg(314159 + i * 1013, 6, 10, QLatin1Char('0'))));

@@ -6,15 +6,21 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSessionManager>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -26,12 +32,14 @@
 #include "components/lookup/KelLinkLabel.h"
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/FolderLock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guards.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -40,9 +48,11 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
     SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
-    resize(781, 627);
+    // Fits a 1366×768 screen at 125 % (1093×614) with a panel and a title bar.
+    resize(781, 540);
     CreateDataSets();
     CreateControls();
+    CreateListKeys();
     CreateStoreForm();
     FPages[0] = {0,
                  TOrderKind::PlNarData,
@@ -68,6 +78,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &tblDirDebDataEdit,
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
+    AttachOrderRules();
     AttachPaymentMarker();
     OnShow = [this] {
         if (!FShown) {
@@ -76,6 +87,9 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { SaveSettings(); });
     SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
@@ -191,7 +205,7 @@ void TMain::FormShow() {
     PageControl1Change();
     // A database that cannot be prepared is reported once; the window stays for closing it.
     if (!CallGuarded([this] {
-            PrepareDatabase();
+            WhileBusy([this] { PrepareDatabase(); });
             return true;
         }))
         return;
@@ -200,7 +214,7 @@ void TMain::FormShow() {
     // list opens on its own: one that fails is reported and the others still open.
     FDeferRecipients = true;
     TPage& active = ActivePage();
-    Guarded([&] { Refresh(active, true, 0); });
+    Guarded([&] { WhileBusy([&] { Refresh(active, true, 0); }); });
     FDeferRecipients = false;
     if (!active.List->Active() || active.List->RecordCount() < DeferredRecipientsFrom)
         OpenOtherLists(active.Index);
@@ -289,6 +303,37 @@ void TMain::EnterReadOnly() {
     ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
 }
 
+void TMain::WhileBusy(const std::function<void()>& step) {
+    QElapsedTimer waited;
+    waited.start();
+    const int timeout = Database1.BusyTimeout();
+    std::optional<TCursorGuard> hourglass;
+    // Short waits inside SQLite, the window repainted between them (from the rows the lists
+    // hold); no input is taken meanwhile.
+    Database1.SetBusyTimeout(std::min(timeout, 250));
+    auto restore = qScopeGuard([&] {
+        Database1.SetBusyTimeout(timeout);
+        if (hourglass)
+            ShowNotice(QString());
+    });
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const EDatabaseError& e) {
+            if (!e.Busy() || waited.elapsed() >= BusyWaitLimit)
+                throw;
+        }
+        if (!hourglass) {
+            hourglass.emplace();
+            ShowNotice(QStringLiteral("Файлът с нарежданията е зает от друга програма. "
+                                      "ЗОРЕЛ изчаква да се освободи…"));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(50);
+    }
+}
+
 bool TMain::RefusedReadOnly() const {
     if (!FReadOnly)
         return false;
@@ -307,6 +352,8 @@ void TMain::PrepareDatabase() {
     Database1.PrivateDir = tempFolder;
     if (FReadOnly)
         return; // tables, upgrade and indexes are the writer's
+    // The file is read first, so that a lock held by another program is waited for here.
+    Database1.TableNames();
     // The day's copy of the orders before this start writes anything.
     BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
@@ -361,9 +408,10 @@ void TMain::PopupMenu1Popup(QObject*) {
     N2->SetEnabled(filled && !FReadOnly);
     N3->SetEnabled(filled && !FReadOnly);
     N5->SetEnabled(filled && !FReadOnly);
+    N9->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
-    N9->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
+    N10->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
 }
 
 void TMain::N7Click() {
@@ -372,11 +420,17 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    // The kept settings are the writer's: a read-only instance leaves them as they are.
-    if (!FReadOnly && !FClosing)
-        StoreForm1->Save(0);
+    SaveSettings();
     if (FLock)
         FLock->Release();
+}
+
+void TMain::SaveSettings() {
+    // Nothing to keep before the stored settings were restored: saving then would write the
+    // initial ones over them. The kept settings are the writer's: a read-only instance leaves
+    // them as they are.
+    if (FShown && !FReadOnly && !FClosing)
+        StoreForm1->Save(0);
 }
 
 // ---- kept settings ---------------------------------------------------------------------------

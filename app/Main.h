@@ -1,6 +1,8 @@
 #pragma once
 // The main window: three pages of orders, one filter bar over all of them, the print settings,
 // and the commands that add, edit, delete and print orders.
+#include <QDate>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -84,7 +86,11 @@ public:
     // the recipient and the print settings through StoreForm1Save and StoreForm1Load.
     TStoreForm* StoreForm1 = nullptr;
     TMenuItem *N1 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N3 = nullptr,
-              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr, *N9 = nullptr;
+              *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
+    // „Преизчисляване в евро“.
+    TMenuItem* N9 = nullptr;
+    // „Файл за банката“.
+    TMenuItem* N10 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -93,13 +99,21 @@ public:
     static constexpr const char* JobFileName = "ZOREL.txt";
     // The maker's web address, the caption of the link label.
     static constexpr const char* WebAddress = "zorel.example.bg";
+    // Today's date, a setting so that a test can choose the day.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
+    // The first day of the euro: a new order filled from one in leva made on it or later asks
+    // whether to convert.
+    static QDate EuroDay() { return QDate(2026, 1, 1); }
 
     // Handlers.
     void FormShow();
     void FormClose(TCloseAction& action);
+    // Saves the operator's settings as closing the window does: on close, on the end signal and
+    // when the session manager asks the programs to keep their data before a logout.
+    void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
-    // „Файл за банката“ (the button and the menu item N9).
+    // „Файл за банката“ (the button and the menu item N10).
     void FlatBtn3Click(QObject* sender);
     void PageControl1Change();
     void PopupMenu1Popup(QObject* sender);
@@ -129,6 +143,25 @@ public:
     void FieldIdentityChange(TField* sender, TIdentityKind kind);
     // The bank table, read on first use; what it skipped is told once.
     const bgbank::TBankCodes& BankCodes();
+    // The currency box takes ISO 4217 codes: „лв“ becomes BGN (told in the status bar), a code
+    // in small letters its capitals.
+    void FieldCurrencyChange(TField* sender);
+    // A payment type code on a recipient account whose type is not 84: a warning, the code kept.
+    void FieldPaymentTypeChange(TField* sender);
+    // Converts the marked orders of the active page (or the current one) that are in BGN to EUR
+    // at 1.95583, after a question that tells how many and the totals before and after; a backup
+    // copy of the order file first, then all of them in one transaction.
+    void N9Click();
+
+    // What a key pressed in a list does: passed on to the grid, opens the current order as
+    // „Редакция“ (Enter), or refused with ListEditRefusal (the keys that would change the
+    // read-only list: F2, Insert, F5, F6, and typing, told once a word).
+    enum TListKeyAction { lkPass, lkEditOrder, lkRefuse, lkTyping };
+    static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
+    static constexpr const char* ListEditRefusal =
+        "Нарежданията се променят през менюто с десния бутон: Нов, Редакция, Изтриване.";
+    // Opens the active list's current order for editing; nothing on an empty list.
+    void EditCurrentOrder();
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -153,6 +186,9 @@ public:
     void RefreshPlNarData(bool Force, int LocateID);
     void RefreshKrPrevData(bool Force, int LocateID);
     void RefreshDirDebData(bool Force, int LocateID);
+    // The filter in force in words, for a report's heading: the recipient and the dates ticked;
+    // empty when none is.
+    QString ReportFilterText() const;
     // Writes the print job file for the active page (in the current working folder). False, with
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
@@ -167,11 +203,22 @@ public:
     // Another instance writes to the data folder and the operator chose to look only: every
     // command that writes is disabled and the kept settings are not written.
     bool ReadOnly() const { return FReadOnly; }
+    // How long a step waits for a lock that another program holds on the order file, in ms.
+    int BusyWaitLimit = 20000;
+    // Runs a step that reads or writes the order file; while another program holds the file's
+    // lock, says so on the status bar, shows the hourglass and tries again until the lock goes
+    // (or BusyWaitLimit has passed: then the busy error escapes).
+    void WhileBusy(const std::function<void()>& step);
     // A line on the status bar's last panel (a backup that failed, a read-only start).
     void ShowNotice(const QString& message);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateDataSets();
+    void CreateListKeys();
+    void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
@@ -201,6 +248,17 @@ private:
     // is reopened on the row that is current.
     void RunEditForm(TPage& page, TPaperFormEdit& form);
     std::unique_ptr<TPaperFormEdit> CreateEditForm(const TPage& page);
+    // The budget order's currency, payment type and identifier rules on the edit tables.
+    void AttachOrderRules();
+    // Before "Запис" posts a budget order: the question when an 8x recipient account has no
+    // identifier of the liable person; No aborts the save and keeps the form open.
+    void ConfirmBeforeSave(const TPage& page);
+    // A new order filled from one in BGN, made on the euro's first day or later: asks whether to
+    // convert its amount to EUR.
+    void OfferEuroConversion(TPage& page);
+    // Copies the list's current order into the new row; a value its field refuses (stored by an
+    // older version) is left out and told, instead of ending the command.
+    void CopyCurrentOrder(TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
     // The payment marker follows the current order of each list.
     void AttachPaymentMarker();
@@ -221,8 +279,12 @@ private:
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
+    QPoint FListMouse;           // where the last press on a list was, in grid coordinates
+    bool FTypingRefused = false; // the refusal of typing was told for the word being typed
     bool FReadOnly = false;
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
     std::optional<bgbank::TBankCodes> FBankCodes;
+    // The payment type warning last shown for the order being edited, not shown twice.
+    QString FPaymentTypeWarning;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/Guards.h"
 
 std::unique_ptr<TPaperFormEdit> TMain::CreateEditForm(const TPage& page) {
+    FPaymentTypeWarning.clear();
     return page.Info().MakeEditForm(page.EditSource);
 }
 
@@ -26,14 +27,11 @@ void TMain::NewOrder(bool initialised) {
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().AddCaption));
     TCloseGuard closeTable(*page.EditTable);
-    page.EditTable->Open();
+    WhileBusy([&] { page.EditTable->Open(); });
     page.EditTable->Append();
     if (initialised && page.List->RecordCount() > 0) {
-        for (const auto& field : page.List->Fields()) {
-            if (field->DataType() == TFieldType::ftAutoInc)
-                continue;
-            page.EditTable->FieldByName(field->FieldName())->SetValue(field->Value());
-        }
+        CopyCurrentOrder(page);
+        OfferEuroConversion(page);
     } else {
         page.EditTable->FieldByName(QString::fromLatin1(CurrencyField(page.Kind)))
             ->SetValue(QString::fromLatin1(DefaultCurrency));
@@ -48,7 +46,9 @@ void TMain::N2Click() {
     std::unique_ptr<TPaperFormEdit> form = CreateEditForm(page);
     form->SetCaption(QString::fromUtf8(page.Info().EditCaption));
     TCloseGuard closeTable(*page.EditTable);
-    if (!FindCurrentOrder(page))
+    bool found = false;
+    WhileBusy([&] { found = FindCurrentOrder(page); });
+    if (!found)
         return;
     page.EditTable->Edit();
     RunEditForm(page, *form);
@@ -62,7 +62,9 @@ void TMain::N3Click() {
                    mbYes | mbNo) != mrYes)
         return;
     TCloseGuard closeTable(*page.EditTable);
-    if (!FindCurrentOrder(page))
+    bool found = false;
+    WhileBusy([&] { found = FindCurrentOrder(page); });
+    if (!found)
         return;
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
@@ -85,7 +87,11 @@ bool TMain::FindCurrentOrder(TPage& page) {
 }
 
 void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
-    form.OnSave = [&page] { page.EditTable->Post(); };
+    form.FollowFormEdition();
+    form.OnSave = [this, &page] {
+        ConfirmBeforeSave(page);
+        page.EditTable->Post();
+    };
     if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));
     else

@@ -198,6 +198,19 @@ void TMain::CreatePages() {
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
             PopupMenu1->Popup(grid->viewport()->mapToGlobal(pos));
         });
+        // What the reports of the list are told: its title, the recipient repeated on the
+        // sheets of a wide report, the currency that keeps totals apart, the filter.
+        grid->ReportTitle = QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption);
+        for (const TOrderField& field : OrderFields(page.Kind)) {
+            const QString label = QString::fromUtf8(field.DisplayLabel);
+            if (label == QStringLiteral("Получател") && grid->ReportKeyField.isEmpty())
+                grid->ReportKeyField = QString::fromLatin1(field.Name);
+            if (label == QStringLiteral("Вид валута"))
+                grid->ReportCurrencyField = QString::fromLatin1(field.Name);
+        }
+        grid->OnGetReportFilter = [this](TKelDBGrid*, QString& filter) {
+            filter = ReportFilterText();
+        };
         PageControl1->addTab(grid, QString::fromUtf8(OrderKindInfo(page.Kind).PageCaption));
         *page.Grid = grid;
     }
@@ -231,7 +244,8 @@ void TMain::CreatePopupMenu() {
     N2 = PopupMenu1->Add(QStringLiteral("N2"), QStringLiteral("Редакция"));
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
     N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
-    N9 = PopupMenu1->Add(QStringLiteral("N9"), QStringLiteral("Файл за банката"));
+    N9 = PopupMenu1->Add(QStringLiteral("N9"), QStringLiteral("Преизчисляване в евро"));
+    N10 = PopupMenu1->Add(QStringLiteral("N10"), QStringLiteral("Файл за банката"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -242,5 +256,6 @@ void TMain::CreatePopupMenu() {
     N3->OnClick = [this](QObject*) { Guarded([this] { N3Click(); }); };
     N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
     N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
-    N9->OnClick = [this](QObject*) { Guarded([this] { FlatBtn3Click(N9); }); };
+    N9->OnClick = [this](QObject*) { Guarded([this] { N9Click(); }); };
+    N10->OnClick = [this](QObject*) { Guarded([this] { FlatBtn3Click(N10); }); };
 }

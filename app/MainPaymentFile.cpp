@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/Main.h"
 #include "app/PaymentFileOrders.h"
@@ -28,11 +29,6 @@ protected:
 private:
     std::function<void()> FChanged;
 };
-
-// Whether the euro conversion is among the window's commands.
-bool HasEuroConversion(const TMain&) {
-    return false;
-}
 
 } // namespace
 
@@ -133,7 +129,14 @@ bool TMain::WritePaymentFile() {
             payments::PreparePayment(order, checks, faults);
     }
     if (!faults.empty()) {
-        MessageDlg(FaultsMessage(faults, HasEuroConversion(*this)), mtError, mbOK);
+        // Orders in leva: the euro conversion is offered on the same orders.
+        const bool lev =
+            std::any_of(faults.begin(), faults.end(),
+                        [](const payments::TPaymentFault& f) { return f.CurrencyBGN; });
+        if (!lev)
+            MessageDlg(FaultsMessage(faults, false), mtError, mbOK);
+        else if (MessageDlg(FaultsMessage(faults, true), mtConfirmation, mbYes | mbNo) == mrYes)
+            N9Click();
         return false;
     }
 
@@ -166,7 +169,7 @@ bool TMain::WritePaymentFile() {
                                             QDateTime::currentDateTime(), path);
     }
     if (!result.Faults.empty()) {
-        MessageDlg(FaultsMessage(result.Faults, HasEuroConversion(*this)), mtError, mbOK);
+        MessageDlg(FaultsMessage(result.Faults, false), mtError, mbOK);
         return false;
     }
     if (!result.SchemaFault.isEmpty()) {

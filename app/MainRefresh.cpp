@@ -42,6 +42,18 @@ TWhere BuildWhere(bool byRecipient, const QString& recipient, bool fromDate, con
 
 } // namespace
 
+QString TMain::ReportFilterText() const {
+    QStringList parts;
+    if (CheckBoxPol->isChecked())
+        parts << QStringLiteral("получател „%1“").arg(KelEditPol->Text());
+    const QString day = QStringLiteral("dd.MM.yyyy");
+    if (CheckBoxOt->isChecked())
+        parts << QStringLiteral("от дата %1").arg(DateTimePicker1->Date().toString(day));
+    if (CheckBoxDo->isChecked())
+        parts << QStringLiteral("до дата %1").arg(DateTimePicker2->Date().toString(day));
+    return parts.join(QStringLiteral(", "));
+}
+
 void TMain::RefreshPlNarData(bool Force, int LocateID) {
     Refresh(FPages[0], Force, LocateID);
 }

@@ -14,7 +14,8 @@ namespace {
 
 const QColor kBoxColor(192, 220, 192);
 const QColor kBoxFontColor(255, 0, 0);
-constexpr int kHeaderBoxes = 4; // f0 to f3 take the smaller font
+const QColor kDisabledBoxColor(228, 228, 228); // a box the current form no longer has
+constexpr int kHeaderBoxes = 4;                // f0 to f3 take the smaller font
 constexpr int kHeaderPixelSize = 16;
 constexpr int kBoxPixelSize = 19;
 
@@ -23,6 +24,20 @@ QFont BoxFont(int pixelSize) {
     font.setBold(true);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// Puts what is typed into capitals as it is typed (a currency code: „eur“ becomes „EUR“); the
+// box stays modified, so that it writes its text as typed.
+void TypeInCapitals(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+        edit->setModified(true);
+    });
 }
 
 // "Запис": a tick, then the same greyed for the disabled button.
@@ -79,12 +94,9 @@ void TPaperFormEdit::CreateAmountWords() {
     if (!form.WordsBox)
         return;
     const auto boxes = form.Boxes;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
         if (qstrcmp(boxes[i].Field, form.AmountField) == 0)
             FAmountEdit = FDBEdits[i];
-        if (qstrcmp(boxes[i].Field, form.CurrencyField) == 0)
-            FCurrencyEdit = FDBEdits[i];
-    }
     AmountWords = new QLabel(this);
     AmountWords->setObjectName(QStringLiteral("AmountWords"));
     AmountWords->setAccessibleName(QStringLiteral("Словом"));
@@ -133,6 +145,9 @@ void TPaperFormEdit::CreateBoxes(TDataSource* source) {
         edit->SetBorder(false);
         edit->SetColor(kBoxColor);
         edit->SetFontColor(kBoxFontColor);
+        QPalette disabled = edit->palette();
+        disabled.setColor(QPalette::Disabled, QPalette::Base, kDisabledBoxColor);
+        edit->setPalette(disabled);
         edit->setGeometry(box.Rect());
         const QString fieldName = QString::fromLatin1(box.Field);
         const TField* field = dataSet ? dataSet->FindField(fieldName) : nullptr;
@@ -141,6 +156,11 @@ void TPaperFormEdit::CreateBoxes(TDataSource* source) {
             BoxFont(field ? FittingPixelSize(nominal, WidestText(*field), box.Width) : nominal));
         edit->SetDataSource(source);
         edit->SetDataField(fieldName);
+        if (const char* currency = paperforms::PaperForm(FKind).CurrencyField;
+            currency && qstrcmp(box.Field, currency) == 0) {
+            TypeInCapitals(edit);
+            FCurrencyEdit = edit;
+        }
         if (!FDBEdits.empty())
             setTabOrder(FDBEdits.back(), edit);
         FDBEdits.push_back(edit);
@@ -204,6 +224,24 @@ void TPaperFormEdit::FlatBtn1Click(QObject*) {
 
 void TPaperFormEdit::FlatBtn2Click(QObject*) {
     SetModalResult(mrCancel);
+}
+
+void TPaperFormEdit::FollowFormEdition() {
+    const paperforms::TPaperForm& form = paperforms::PaperForm(FKind);
+    const auto boxOf = [&](const char* field) -> TDBEdit* {
+        for (TDBEdit* edit : FDBEdits)
+            if (edit->DataField().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return edit;
+        return nullptr;
+    };
+    const paperforms::TFormEdition edition = paperforms::EditionOf(form, [&](const char* field) {
+        const TDBEdit* edit = boxOf(field);
+        const TField* value = edit ? edit->Field() : nullptr;
+        return value ? value->AsString() : QString();
+    });
+    for (const char* field : form.DroppedFields)
+        if (TDBEdit* edit = boxOf(field))
+            edit->setEnabled(edition == paperforms::TFormEdition::fePrevious);
 }
 
 int TPaperFormEdit::FittingPixelSize(int nominal, const QString& widest, int boxWidth) {

@@ -153,7 +153,7 @@ void TPaymentFileOptions::SaveSettings() const {
 
 // ---- messages --------------------------------------------------------------------------------
 
-QString FaultsMessage(const std::vector<payments::TPaymentFault>& faults, bool euroCommand) {
+QString FaultsMessage(const std::vector<payments::TPaymentFault>& faults, bool offerEuro) {
     QStringList lines;
     bool bgn = false;
     for (const payments::TPaymentFault& fault : faults) {
@@ -164,10 +164,11 @@ QString FaultsMessage(const std::vector<payments::TPaymentFault>& faults, bool e
                                   "бъдат изпратени.\n\n%1")
                        .arg(lines.join('\n'));
     if (bgn)
-        text += euroCommand ? QStringLiteral("\n\nНарежданията в лева могат да бъдат "
-                                             "преизчислени в евро с „Преизчисляване в евро“.")
-                            : QStringLiteral("\n\nПреизчислете нарежданията в лева в евро "
-                                             "(„Преизчисляване в евро“) и опитайте отново.");
+        text += offerEuro ? QStringLiteral("\n\nДа бъдат ли нарежданията в лева преизчислени в "
+                                           "евро сега („Преизчисляване в евро“)? После "
+                                           "запишете файла отново.")
+                          : QStringLiteral("\n\nПреизчислете нарежданията в лева в евро "
+                                           "(„Преизчисляване в евро“) и опитайте отново.");
     return text;
 }
 

@@ -52,8 +52,10 @@ struct TPaymentFileOptions {
     static QString IniPath();
 };
 
-// The messages both the window and the command line give.
-QString FaultsMessage(const std::vector<payments::TPaymentFault>& faults, bool euroCommand);
+// The messages both the window and the command line give. With `offerEuro`, orders in leva end
+// the message with the question whether to run „Преизчисляване в евро“ on them; without, it is
+// named.
+QString FaultsMessage(const std::vector<payments::TPaymentFault>& faults, bool offerEuro);
 QString DatesQuestion(const TPaymentBatch& batch, const std::vector<int>& indexes,
                       const QDate& date);
 QString SentBeforeMessage(const TPaymentBatch& batch,

@@ -1,13 +1,17 @@
-// The reports library's outputs over many orders: the spreadsheet of 100,000 budget orders
-// (memory must not grow with the rows: libxlsxwriter writes in constant-memory mode) and the
-// report of 1,000 rows.
+// The reports library's outputs over many orders: the spreadsheet and the document of 100,000
+// budget orders (memory must not grow with the rows: both are written as they go), and the PDF
+// report of 100,000 orders beside the report as it was laid out before (the baseline in
+// tools/LegacyReportPrinter), in the same run: time, the peak of memory it took and the ratio.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "bench/tools/LegacyReportPrinter.h"
+#include "libs/merdol/ReportDocument.h"
 #include "libs/merdol/ReportPrinter.h"
 #include "libs/merdol/ReportTable.h"
 #include "libs/merdol/ReportWorkbook.h"
@@ -16,14 +20,35 @@
 
 namespace {
 
-// The resident set of this process in kB.
-long ResidentKb() {
+// A line of /proc/self/status in kB: VmRSS (resident now) or VmHWM (its peak).
+long StatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key)));
     return 0;
+}
+
+long ResidentKb() {
+    return StatusKb("VmRSS:");
+}
+
+// Starts a new peak of the resident set (Linux: writing 5 to clear_refs resets VmHWM).
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long PeakKb() {
+    return StatusKb("VmHWM:");
+}
+
+TReportHeading Heading() {
+    TReportHeading heading;
+    heading.Title = QStringLiteral("Бюджетни платежни нареждания");
+    heading.Made = QDateTime::currentDateTime();
+    heading.Operator = QStringLiteral("bench");
+    return heading;
 }
 
 void Fill(TkbmMemTable& table, int rows) {
@@ -65,7 +90,7 @@ void BM_Workbook(benchmark::State& state) {
     for (auto _ : state) {
         const TReportTable report(table);
         QString error;
-        if (!WriteReportWorkbook(report, "Плащания", dir.filePath("b.xlsx"), dir.path(), &error))
+        if (!WriteReportWorkbook(report, Heading(), dir.filePath("b.xlsx"), dir.path(), &error))
             state.SkipWithError(error.toStdString().c_str());
         peak = std::max(peak, ResidentKb());
     }
@@ -74,19 +99,59 @@ void BM_Workbook(benchmark::State& state) {
 }
 BENCHMARK(BM_Workbook)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The report of 1,000 rows painted whole, as the print preview paints it before it appears.
-void BM_ReportPaint(benchmark::State& state) {
+void BM_Document(benchmark::State& state) {
     TkbmMemTable table;
     Fill(table, int(state.range(0)));
     QTemporaryDir dir;
+    const long before = ResidentKb();
+    ResetPeak();
     for (auto _ : state) {
         const TReportTable report(table);
-        const TReportPrinter printer(report, "Плащания", QString());
+        QString error;
+        if (!WriteReportDocument(report, Heading(), dir.filePath("d.odt"), &error))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["grown_kB"] = double(PeakKb() - before);
+}
+BENCHMARK(BM_Document)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The PDF report of many rows, as it is and as it was, on the same table in the same run.
+// peak_kB is the most this process held while writing it, over what it held before.
+void BM_ReportPdf(benchmark::State& state) {
+    TkbmMemTable table;
+    Fill(table, int(state.range(0)));
+    QTemporaryDir dir;
+    const long before = ResidentKb();
+    ResetPeak();
+    for (auto _ : state) {
+        const TReportTable report(table);
+        const TReportPrinter printer(report, Heading());
+        QString error;
+        if (!printer.WritePdf(dir.filePath("r.pdf"), &error))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = double(PeakKb() - before);
+}
+BENCHMARK(BM_ReportPdf)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReportPdfBefore(benchmark::State& state) {
+    TkbmMemTable table;
+    Fill(table, int(state.range(0)));
+    QTemporaryDir dir;
+    const long before = ResidentKb();
+    ResetPeak();
+    for (auto _ : state) {
+        const TLegacyReportTable report(table);
+        const TLegacyReportPrinter printer(report, "Бюджетни платежни нареждания", QString());
         if (!printer.WritePdf(dir.filePath("r.pdf")))
             state.SkipWithError("the report was not written");
     }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["peak_kB"] = double(PeakKb() - before);
 }
-BENCHMARK(BM_ReportPaint)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportPdfBefore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -160,6 +160,12 @@ public:
     // Passed to the reports library; empty after construction.
     QString TopText;
     QString DownText;
+    // Passed to the reports library for its heading and layout: the list's title, the field
+    // repeated at the left of pages that continue a wide report, the field of each row's
+    // currency (totals are kept apart per currency). Empty after construction.
+    QString ReportTitle;
+    QString ReportKeyField;
+    QString ReportCurrencyField;
     // The reports library, found by the usual library search (a path for tests).
     QString ReportLibraryName = QString::fromLatin1(MerdolLibraryName);
 
@@ -181,6 +187,9 @@ public:
     TBeforeCopyInBuffCalcEvent BeforeCopyInBuffCalc, BeforeDeleteCell;
     // Not raised yet: the report export will raise these.
     TGridNotifyEvent BeforeSendToSpr, AfterSendToSpr;
+    // Asked for the words of the filter in force for a report's heading; left empty, the
+    // heading says „всички“. The grid's own quick filter is added to them.
+    std::function<void(TKelDBGrid* Sender, QString& Filter)> OnGetReportFilter;
 
     // ---- operations --------------------------------------------------------------------
     // Deletes the current record, after DeleteMsg when ConfirmDelete is on; a No ends in a
@@ -245,6 +254,12 @@ public:
     void SendSelectionToSpr(const QString& mode);
     // The key commands: the selection when there is one, else the whole dataset.
     void SendReport(const QString& mode);
+    // What a report's heading and columns are told: the rows sent („всички“, „2 маркирани“,
+    // the block's rows), the filter, and the names of the fields shown (the grid's visible
+    // columns in its order; for the block, its columns).
+    QString ReportRowsText(const TDataSet* dataSet) const;
+    QString ReportFilterText();
+    QStringList ReportFieldNames(const TDataSet* dataSet) const;
 
     // ---- cell buffer -------------------------------------------------------------------
     // Copies the current cell (for a lookup cell its key value, for a calculated cell the

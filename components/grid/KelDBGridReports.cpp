@@ -6,6 +6,7 @@
 #include "components/grid/KelDBGrid.h"
 #include "platform/base/Error.h"
 #include "platform/db/BookmarkList.h"
+#include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/DynamicLibrary.h"
@@ -122,11 +123,18 @@ void TKelDBGrid::SendToSpr(TDataSet* dataSet, const QString& mode) {
 
     const QByteArray reportFolder = QFile::encodeName(reports.Path()); // 6
     const QByteArray tempFolder = QFile::encodeName(temp.Path());
+    // The five parameters every call carries, then what the heading and the columns need.
     const TMasVar parameters({{"txt", "Tarniks", true},
                               {"emptyspr", "", false},
                               {mode.toStdString(), "", false},
                               {"TopText", TopText.toStdString(), true},
-                              {"DownText", DownText.toStdString(), true}});
+                              {"DownText", DownText.toStdString(), true},
+                              {"Title", ReportTitle.toStdString(), true},
+                              {"Filter", ReportFilterText().toStdString(), true},
+                              {"Rows", ReportRowsText(dataSet).toStdString(), true},
+                              {"Fields", ReportFieldNames(dataSet).join(',').toStdString(), true},
+                              {"KeyField", ReportKeyField.toStdString(), true},
+                              {"CurrencyField", ReportCurrencyField.toStdString(), true}});
     std::int32_t one = 1;
     entry(false, reportFolder.constData(), tempFolder.constData(), ".", 0, dataSet, 1, &one,
           "TARNIKS", "Operator", 36535.0, 36666.0, 0, parameters.Data());
@@ -134,4 +142,41 @@ void TKelDBGrid::SendToSpr(TDataSet* dataSet, const QString& mode) {
     library.Unload(); // 7: a library loaded elsewhere stays loaded
     temp.Clear();     // 8
     reports.Clear();
+}
+
+QString TKelDBGrid::ReportRowsText(const TDataSet* dataSet) const {
+    if (!dataSet || dataSet != FRowBuffer.get())
+        return QStringLiteral("всички");
+    if (FBlockActive)
+        return QStringLiteral("блок, редове %1–%2").arg(FBlockTop).arg(FBlockBottom);
+    const int count = FRowBuffer->RecordCount();
+    return count == 1 ? QStringLiteral("1 маркиран") : QStringLiteral("%1 маркирани").arg(count);
+}
+
+QString TKelDBGrid::ReportFilterText() {
+    QString filter;
+    if (OnGetReportFilter)
+        OnGetReportFilter(this, filter);
+    const TDataSet* dataSet = DataSet();
+    if (!FFilterText.isEmpty() && dataSet && dataSet->Filtered()) {
+        const QString quick = QStringLiteral("„%1“").arg(FFilterText);
+        filter = filter.isEmpty() ? quick : filter + QStringLiteral(", ") + quick;
+    }
+    return filter;
+}
+
+QStringList TKelDBGrid::ReportFieldNames(const TDataSet* dataSet) const {
+    QStringList names;
+    if (dataSet && dataSet == FRowBuffer.get() && FBlockActive) {
+        for (const auto& field : FRowBuffer->Fields())
+            if (field->Visible())
+                names << field->FieldName();
+        return names;
+    }
+    for (int i = 0; i < Columns().Count(); ++i) {
+        const TColumn* column = Columns()[i];
+        if (column->Visible() && column->Field())
+            names << column->Field()->FieldName();
+    }
+    return names;
 }

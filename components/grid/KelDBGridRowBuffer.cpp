@@ -17,9 +17,20 @@ bool IsFloat(const TField* field) {
     return field->DataType() == TFieldType::ftFloat;
 }
 
-// The display settings of a source field on its copy in the buffer.
-void CopyDisplay(TField* target, const TField* source, bool withFormat) {
-    if (withFormat && IsFloat(source))
+bool IsDate(const TField* field) {
+    return field->DataType() == TFieldType::ftDate;
+}
+
+// The size of a field's copy: for a report, texts of any length (a stored value longer than its
+// field is reported whole).
+int CopySize(const TField* source, bool forReport) {
+    return forReport && source->DataType() == TFieldType::ftString ? 0 : source->Size();
+}
+
+// The display settings of a source field on its copy in the buffer; a report's copy also shows
+// dates as the grid shows them.
+void CopyDisplay(TField* target, const TField* source, bool withFormat, bool forReport) {
+    if (withFormat && (IsFloat(source) || (forReport && IsDate(source))))
         target->SetDisplayFormat(source->DisplayFormat());
     target->SetDisplayLabel(source->DisplayLabel());
     target->SetDisplayWidth(source->DisplayWidth());
@@ -110,10 +121,11 @@ void TKelDBGrid::DefineAllFields() {
     TDataSet& dataSet = *DataSet();
     FRowBuffer = std::make_unique<TkbmMemTable>();
     for (const auto& field : dataSet.Fields())
-        FRowBuffer->AddFieldDef(field->FullName(), field->DataType(), field->Size());
+        FRowBuffer->AddFieldDef(field->FullName(), field->DataType(),
+                                CopySize(field.get(), FForReport));
     FRowBuffer->CreateTable();
     for (int i = 0; i < FRowBuffer->FieldCount(); ++i)
-        CopyDisplay(FRowBuffer->FieldByIndex(i), dataSet.FieldByIndex(i), true);
+        CopyDisplay(FRowBuffer->FieldByIndex(i), dataSet.FieldByIndex(i), true, FForReport);
     FRowBuffer->Open();
 }
 
@@ -164,16 +176,20 @@ bool TKelDBGrid::FillFromBlock() {
             const QString name = source->FullName();
             columns.emplace_back(field, name);
             if (!buffer->HasFieldDef(name)) // 3
-                buffer->AddFieldDef(name, source->DataType(), source->Size());
+                buffer->AddFieldDef(name, source->DataType(), CopySize(source, FForReport));
         }
         QStringList hidden;
+        // A report also takes each row's currency, for its totals.
+        if (FForReport && !ReportCurrencyField.isEmpty() && dataSet.FindField(ReportCurrencyField))
+            addFields += QLatin1Char(',') + ReportCurrencyField;
         for (const QString& name : SplitCommaList(addFields)) { // 4
             TField* field = dataSet.FieldByName(name);
             const bool byKey = field->Lookup() && !FForReport;
             const TField* source = byKey ? dataSet.FieldByName(field->KeyFields) : field;
             hidden << source->FullName();
             if (!buffer->HasFieldDef(source->FullName()))
-                buffer->AddFieldDef(source->FullName(), source->DataType(), source->Size());
+                buffer->AddFieldDef(source->FullName(), source->DataType(),
+                                    CopySize(source, FForReport));
         }
         buffer->CreateTable(); // 5
         for (const QString& name : hidden)
@@ -183,7 +199,7 @@ bool TKelDBGrid::FillFromBlock() {
             target->SetDisplayLabel(field->DisplayLabel());
             target->SetDisplayWidth(field->DisplayWidth());
             target->SetVisible(true);
-            if (IsFloat(field) && name == field->FullName())
+            if ((IsFloat(field) || (FForReport && IsDate(field))) && name == field->FullName())
                 target->SetDisplayFormat(field->DisplayFormat());
         }
 

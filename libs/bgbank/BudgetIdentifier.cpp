@@ -30,13 +30,8 @@ TLiableIdentifier ChooseLiableIdentifier(const QString& eik, const QString& egn,
     return {};
 }
 
-bool IsPublicReceivablesAccount(const QString& iban) {
-    return iban.startsWith(QLatin1String("BG")) && iban.size() == 22 &&
-           iban[12] == QLatin1Char('8');
-}
-
 bool TakesPaymentTypeCode(const QString& iban) {
-    return IsPublicReceivablesAccount(iban) && iban[13] == QLatin1Char('4');
+    return IbanAccountType(iban) == QLatin1String(PaymentTypeAccountType);
 }
 
 namespace {

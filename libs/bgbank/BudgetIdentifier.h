@@ -6,6 +6,8 @@
 // of 10 digits; free text follows from position 14.
 #include <QString>
 
+#include "libs/bgbank/BudgetAccount.h"
+
 namespace bgbank {
 
 constexpr int BudgetIdentifierWidth = 13;
@@ -23,8 +25,6 @@ struct TLiableIdentifier {
 TLiableIdentifier ChooseLiableIdentifier(const QString& eik, const QString& egn,
                                          const QString& lnch);
 
-// True when the IBAN is a Bulgarian one of an administrator of public receivables (8x).
-bool IsPublicReceivablesAccount(const QString& iban);
 // True when the IBAN's account type is 84 (a municipality's receivables), the only accounts
 // whose payments may carry a payment type code.
 bool TakesPaymentTypeCode(const QString& iban);

@@ -1,91 +1,420 @@
 #include "libs/merdol/ReportDocument.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
+#include <QFile>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <numeric>
 
-#include "libs/merdol/ReportTable.h"
+#include "libs/merdol/ReportLayout.h"
+#include "libs/merdol/ReportOutput.h"
+#include "libs/merdol/ZipWriter.h"
 
 namespace {
 
-QTextCharFormat Bold(double pointSize) {
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("Liberation Sans")});
-    format.setFontPointSize(pointSize);
-    format.setFontWeight(QFont::Bold);
-    return format;
+const QString Office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString Style = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString TextNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString Table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString Fo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString Svg = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0");
+const QString Manifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+const QString MimeType = QStringLiteral("application/vnd.oasis.opendocument.text");
+
+// A length in centimetres, as ODF writes lengths: a number and its unit.
+QString Cm(double points) {
+    return QString::number(points / reportsize::Millimetre / 10, 'f', 3) + QStringLiteral("cm");
 }
 
-QTextCharFormat Plain() {
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("Liberation Sans")});
-    format.setFontPointSize(9);
-    return format;
+QString Pt(double points) {
+    return QString::number(points, 'f', 1) + QStringLiteral("pt");
 }
+
+void Namespaces(QXmlStreamWriter& xml) {
+    xml.writeNamespace(Office, QStringLiteral("office"));
+    xml.writeNamespace(Style, QStringLiteral("style"));
+    xml.writeNamespace(TextNs, QStringLiteral("text"));
+    xml.writeNamespace(Table, QStringLiteral("table"));
+    xml.writeNamespace(Fo, QStringLiteral("fo"));
+    xml.writeNamespace(Svg, QStringLiteral("svg"));
+}
+
+void FontFaces(QXmlStreamWriter& xml) {
+    xml.writeStartElement(Office, QStringLiteral("font-face-decls"));
+    xml.writeStartElement(Style, QStringLiteral("font-face"));
+    xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Liberation Sans"));
+    xml.writeAttribute(Svg, QStringLiteral("font-family"), QStringLiteral("'Liberation Sans'"));
+    xml.writeAttribute(Style, QStringLiteral("font-family-generic"), QStringLiteral("swiss"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+// A paragraph style: font size, bold, alignment.
+void ParagraphStyle(QXmlStreamWriter& xml, const QString& name, double size, bool bold,
+                    const QString& align) {
+    xml.writeStartElement(Style, QStringLiteral("style"));
+    xml.writeAttribute(Style, QStringLiteral("name"), name);
+    xml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+    xml.writeStartElement(Style, QStringLiteral("paragraph-properties"));
+    xml.writeAttribute(Fo, QStringLiteral("text-align"), align);
+    xml.writeAttribute(Fo, QStringLiteral("margin-top"), QStringLiteral("0cm"));
+    xml.writeAttribute(Fo, QStringLiteral("margin-bottom"), QStringLiteral("0cm"));
+    xml.writeEndElement();
+    xml.writeStartElement(Style, QStringLiteral("text-properties"));
+    xml.writeAttribute(Style, QStringLiteral("font-name"), QStringLiteral("Liberation Sans"));
+    xml.writeAttribute(Fo, QStringLiteral("font-size"), Pt(size));
+    if (bold)
+        xml.writeAttribute(Fo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void CellStyle(QXmlStreamWriter& xml, const QString& name, bool header) {
+    xml.writeStartElement(Style, QStringLiteral("style"));
+    xml.writeAttribute(Style, QStringLiteral("name"), name);
+    xml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-cell"));
+    xml.writeStartElement(Style, QStringLiteral("table-cell-properties"));
+    xml.writeAttribute(Fo, QStringLiteral("padding"), QStringLiteral("0.05cm"));
+    xml.writeAttribute(Fo, QStringLiteral("border"), QStringLiteral("0.5pt solid #000000"));
+    if (header)
+        xml.writeAttribute(Fo, QStringLiteral("background-color"), QStringLiteral("#e6e6e6"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+QByteArray ManifestXml() {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeNamespace(Manifest, QStringLiteral("manifest"));
+    xml.writeStartElement(Manifest, QStringLiteral("manifest"));
+    xml.writeAttribute(Manifest, QStringLiteral("version"), QStringLiteral("1.2"));
+    const std::pair<const char*, QString> entries[] = {
+        {"/", MimeType}, {"content.xml", "text/xml"}, {"styles.xml", "text/xml"}};
+    for (const auto& [path, type] : entries) {
+        xml.writeStartElement(Manifest, QStringLiteral("file-entry"));
+        xml.writeAttribute(Manifest, QStringLiteral("full-path"), QString::fromLatin1(path));
+        if (QLatin1String(path) == QLatin1String("/"))
+            xml.writeAttribute(Manifest, QStringLiteral("version"), QStringLiteral("1.2"));
+        xml.writeAttribute(Manifest, QStringLiteral("media-type"), type);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// The page (A4, upright or turned, the report's margins) and its foot "стр. N от M".
+QByteArray StylesXml(bool landscape) {
+    using namespace reportsize;
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    Namespaces(xml);
+    xml.writeStartElement(Office, QStringLiteral("document-styles"));
+    xml.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
+    FontFaces(xml);
+    xml.writeStartElement(Office, QStringLiteral("styles"));
+    xml.writeStartElement(Style, QStringLiteral("default-style"));
+    xml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("paragraph"));
+    xml.writeStartElement(Style, QStringLiteral("text-properties"));
+    xml.writeAttribute(Style, QStringLiteral("font-name"), QStringLiteral("Liberation Sans"));
+    xml.writeAttribute(Fo, QStringLiteral("font-size"), Pt(reportsize::Text));
+    xml.writeAttribute(Fo, QStringLiteral("language"), QStringLiteral("bg"));
+    xml.writeAttribute(Fo, QStringLiteral("country"), QStringLiteral("BG"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    ParagraphStyle(xml, QStringLiteral("Footer"), reportsize::Text, false,
+                   QStringLiteral("center"));
+    xml.writeEndElement(); // styles
+    xml.writeStartElement(Office, QStringLiteral("automatic-styles"));
+    xml.writeStartElement(Style, QStringLiteral("page-layout"));
+    xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Page"));
+    xml.writeStartElement(Style, QStringLiteral("page-layout-properties"));
+    xml.writeAttribute(Fo, QStringLiteral("page-width"), Cm(landscape ? A4Long : A4Short));
+    xml.writeAttribute(Fo, QStringLiteral("page-height"), Cm(landscape ? A4Short : A4Long));
+    xml.writeAttribute(Style, QStringLiteral("print-orientation"),
+                       landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    for (const char* side : {"margin-top", "margin-bottom", "margin-left", "margin-right"})
+        xml.writeAttribute(Fo, QString::fromLatin1(side), Cm(Margin));
+    xml.writeEndElement();
+    xml.writeStartElement(Style, QStringLiteral("footer-style"));
+    xml.writeStartElement(Style, QStringLiteral("header-footer-properties"));
+    xml.writeAttribute(Fo, QStringLiteral("min-height"), QStringLiteral("0cm"));
+    xml.writeAttribute(Fo, QStringLiteral("margin-top"), QStringLiteral("0.2cm"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement(); // page-layout
+    xml.writeEndElement(); // automatic-styles
+    xml.writeStartElement(Office, QStringLiteral("master-styles"));
+    xml.writeStartElement(Style, QStringLiteral("master-page"));
+    xml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Standard"));
+    xml.writeAttribute(Style, QStringLiteral("page-layout-name"), QStringLiteral("Page"));
+    xml.writeStartElement(Style, QStringLiteral("footer"));
+    xml.writeStartElement(TextNs, QStringLiteral("p"));
+    xml.writeAttribute(TextNs, QStringLiteral("style-name"), QStringLiteral("Footer"));
+    xml.writeCharacters(QStringLiteral("стр. "));
+    xml.writeStartElement(TextNs, QStringLiteral("page-number"));
+    xml.writeAttribute(TextNs, QStringLiteral("select-page"), QStringLiteral("current"));
+    xml.writeEndElement();
+    xml.writeCharacters(QStringLiteral(" от "));
+    xml.writeEmptyElement(TextNs, QStringLiteral("page-count"));
+    xml.writeEndElement(); // p
+    xml.writeEndElement(); // footer
+    xml.writeEndElement(); // master-page
+    xml.writeEndElement(); // master-styles
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// The document's geometry: the columns' widths in points, the cell font and the orientation.
+struct TDocumentLayout {
+    bool Landscape = false;
+    double CellSize = reportsize::Base;
+    std::vector<double> Widths;
+};
+
+// The printed report's column layout on one sheet: a document's table cannot continue its
+// columns on other pages, so a table too wide even at the smallest font is made narrower as a
+// whole, its texts wrapping more.
+TDocumentLayout LayOutDocument(const std::vector<TColumnNeed>& needs, int key) {
+    const TColumnLimits limits = ReportLimits();
+    const TColumnLayout layout = LayOutColumns(needs, key, limits);
+    TDocumentLayout document;
+    document.Landscape = layout.Landscape;
+    document.CellSize = reportsize::Base * layout.Scale;
+    document.Widths.assign(needs.size(), 0.0);
+    if (layout.Sheets.size() == 1) {
+        const TSheetColumns& sheet = layout.Sheets.front();
+        for (std::size_t i = 0; i < sheet.Columns.size(); ++i)
+            document.Widths[std::size_t(sheet.Columns[i])] = sheet.Widths[i];
+        return document;
+    }
+    // Each column as wide as on its sheet, then all of them narrower in proportion.
+    for (const TSheetColumns& sheet : layout.Sheets)
+        for (std::size_t i = 0; i < sheet.Columns.size(); ++i)
+            if (sheet.Columns[i] != key || &sheet == &layout.Sheets.front())
+                document.Widths[std::size_t(sheet.Columns[i])] = sheet.Widths[i];
+    const double total = std::accumulate(document.Widths.begin(), document.Widths.end(), 0.0);
+    if (total > limits.LandscapeWidth)
+        for (double& w : document.Widths)
+            w *= limits.LandscapeWidth / total;
+    return document;
+}
+
+// The content: heading paragraphs, the table, the text under it.
+class TContentWriter {
+public:
+    TContentWriter(QIODevice& device, const TReportTable& table, const TDocumentLayout& layout)
+        : FXml(&device), FTable(table), FLayout(layout) {}
+
+    void Begin(const TReportHeading& heading) {
+        FXml.writeStartDocument();
+        Namespaces(FXml);
+        FXml.writeStartElement(Office, QStringLiteral("document-content"));
+        FXml.writeAttribute(Office, QStringLiteral("version"), QStringLiteral("1.2"));
+        FontFaces(FXml);
+        Styles();
+        FXml.writeStartElement(Office, QStringLiteral("body"));
+        FXml.writeStartElement(Office, QStringLiteral("text"));
+        Paragraph(QStringLiteral("PTitle"), heading.TitleLine());
+        for (const QString& line : heading.Lines())
+            Paragraph(QStringLiteral("PHeading"), line);
+        Paragraph(QStringLiteral("PHeading"), QString());
+        FXml.writeStartElement(Table, QStringLiteral("table"));
+        FXml.writeAttribute(Table, QStringLiteral("name"), QStringLiteral("Справка"));
+        FXml.writeAttribute(Table, QStringLiteral("style-name"), QStringLiteral("Report"));
+        for (std::size_t c = 0; c < FLayout.Widths.size(); ++c) {
+            FXml.writeEmptyElement(Table, QStringLiteral("table-column"));
+            FXml.writeAttribute(Table, QStringLiteral("style-name"),
+                                QStringLiteral("Report.C%1").arg(c + 1));
+        }
+        // The header row, repeated at the top of every page.
+        FXml.writeStartElement(Table, QStringLiteral("table-header-rows"));
+        FXml.writeStartElement(Table, QStringLiteral("table-row"));
+        for (const TReportColumn& column : FTable.Columns())
+            Cell(QStringLiteral("Head"), QStringLiteral("PBold"), column.Label);
+        FXml.writeEndElement();
+        FXml.writeEndElement();
+    }
+
+    // The current record's row.
+    void Row() {
+        FXml.writeStartElement(Table, QStringLiteral("table-row"));
+        for (const TReportColumn& column : FTable.Columns()) {
+            QString text = TReportTable::CellText(column);
+            // A number, a date or a code stays on one line.
+            if (column.Whole)
+                text.replace(QLatin1Char(' '), QChar(0x00A0));
+            Cell(QStringLiteral("Cell"),
+                 column.Right ? QStringLiteral("PRight") : QStringLiteral("P"), text);
+        }
+        FXml.writeEndElement();
+    }
+
+    void Totals(const TReportTotals& totals) {
+        std::vector<TReportTotals::TLine> lines = totals.Lines();
+        if (lines.empty())
+            lines.push_back({QString(), 0, std::vector<TDecimalSum>(FTable.Columns().size())});
+        for (const TReportTotals::TLine& line : lines) {
+            FXml.writeStartElement(Table, QStringLiteral("table-row"));
+            for (std::size_t c = 0; c < FTable.Columns().size(); ++c) {
+                const QString text = int(c) == FTable.KeyColumn()
+                                         ? TReportTotals::Caption(QStringLiteral("Общо"), line)
+                                         : totals.Text(line, int(c));
+                Cell(QStringLiteral("Cell"),
+                     FTable.Columns()[c].Right ? QStringLiteral("PBoldRight")
+                                               : QStringLiteral("PBold"),
+                     text);
+            }
+            FXml.writeEndElement();
+        }
+    }
+
+    void End(const TReportHeading& heading) {
+        FXml.writeEndElement(); // table
+        if (!heading.DownText.isEmpty()) {
+            Paragraph(QStringLiteral("PHeading"), QString());
+            for (const QString& line : heading.DownText.split(QLatin1Char('\n')))
+                Paragraph(QStringLiteral("PHeading"), line);
+        }
+        FXml.writeEndElement(); // text
+        FXml.writeEndElement(); // body
+        FXml.writeEndElement(); // document-content
+        FXml.writeEndDocument();
+    }
+
+    bool HasError() const { return FXml.hasError(); }
+
+private:
+    void Styles() {
+        FXml.writeStartElement(Office, QStringLiteral("automatic-styles"));
+        const double width = std::accumulate(FLayout.Widths.begin(), FLayout.Widths.end(), 0.0);
+        FXml.writeStartElement(Style, QStringLiteral("style"));
+        FXml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Report"));
+        FXml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table"));
+        FXml.writeStartElement(Style, QStringLiteral("table-properties"));
+        FXml.writeAttribute(Style, QStringLiteral("width"), Cm(width));
+        FXml.writeAttribute(Table, QStringLiteral("align"), QStringLiteral("left"));
+        FXml.writeEndElement();
+        FXml.writeEndElement();
+        for (std::size_t c = 0; c < FLayout.Widths.size(); ++c) {
+            FXml.writeStartElement(Style, QStringLiteral("style"));
+            FXml.writeAttribute(Style, QStringLiteral("name"),
+                                QStringLiteral("Report.C%1").arg(c + 1));
+            FXml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-column"));
+            FXml.writeStartElement(Style, QStringLiteral("table-column-properties"));
+            FXml.writeAttribute(Style, QStringLiteral("column-width"), Cm(FLayout.Widths[c]));
+            FXml.writeEndElement();
+            FXml.writeEndElement();
+        }
+        CellStyle(FXml, QStringLiteral("Head"), true);
+        CellStyle(FXml, QStringLiteral("Cell"), false);
+        const double size = FLayout.CellSize;
+        ParagraphStyle(FXml, QStringLiteral("P"), size, false, QStringLiteral("start"));
+        ParagraphStyle(FXml, QStringLiteral("PRight"), size, false, QStringLiteral("end"));
+        ParagraphStyle(FXml, QStringLiteral("PBold"), size, true, QStringLiteral("start"));
+        ParagraphStyle(FXml, QStringLiteral("PBoldRight"), size, true, QStringLiteral("end"));
+        ParagraphStyle(FXml, QStringLiteral("PTitle"), reportsize::Title, true,
+                       QStringLiteral("center"));
+        ParagraphStyle(FXml, QStringLiteral("PHeading"), reportsize::Text, false,
+                       QStringLiteral("start"));
+        FXml.writeEndElement();
+    }
+
+    void Paragraph(const QString& style, const QString& text) {
+        FXml.writeStartElement(TextNs, QStringLiteral("p"));
+        FXml.writeAttribute(TextNs, QStringLiteral("style-name"), style);
+        FXml.writeCharacters(text);
+        FXml.writeEndElement();
+    }
+
+    void Cell(const QString& style, const QString& paragraph, const QString& text) {
+        FXml.writeStartElement(Table, QStringLiteral("table-cell"));
+        FXml.writeAttribute(Table, QStringLiteral("style-name"), style);
+        FXml.writeAttribute(Office, QStringLiteral("value-type"), QStringLiteral("string"));
+        Paragraph(paragraph, text);
+        FXml.writeEndElement();
+    }
+
+    QXmlStreamWriter FXml;
+    const TReportTable& FTable;
+    const TDocumentLayout& FLayout;
+};
 
 } // namespace
 
-bool WriteReportDocument(const TReportTable& table, const QString& topText, const QString& downText,
-                         const QString& fileName, QString* error) {
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    if (!topText.isEmpty()) {
-        QTextBlockFormat centred;
-        centred.setAlignment(Qt::AlignHCenter);
-        cursor.setBlockFormat(centred);
-        cursor.insertText(topText, Bold(13));
-        cursor.insertBlock(QTextBlockFormat());
-    }
-    const auto& columns = table.Columns();
-    int rows = 1;
-    table.ForEachRecord([&](int) { ++rows; });
-    const bool totals = table.HasTotals();
-    QTextTableFormat format;
-    format.setHeaderRowCount(1);
-    format.setCellPadding(2);
-    format.setCellSpacing(0);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QList<QTextLength> widths;
-    const double all = std::max(1, table.TotalWidth());
-    for (const TReportColumn& column : columns)
-        widths << QTextLength(QTextLength::PercentageLength, 100.0 * column.Width / all);
-    format.setColumnWidthConstraints(widths);
-    QTextTable* grid =
-        cursor.insertTable(rows + (totals ? 1 : 0), std::max(1, int(columns.size())), format);
-    auto put = [&](int row, int col, const QString& text, const QTextCharFormat& chars) {
-        QTextCursor cell = grid->cellAt(row, col).firstCursorPosition();
-        QTextBlockFormat block;
-        block.setAlignment(columns[std::size_t(col)].Right ? Qt::AlignRight : Qt::AlignLeft);
-        cell.setBlockFormat(block);
-        cell.insertText(text, chars);
-    };
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        put(0, int(c), columns[c].Label, Bold(9));
-    table.ForEachRecord([&](int index) {
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            put(index + 1, int(c), TReportTable::CellText(columns[c]), Plain());
-    });
-    if (totals) {
-        const std::vector<double> sums = table.Totals();
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const QString text = columns[c].Total ? TReportTable::TotalText(columns[c], sums[c])
-                                 : c == 0         ? QStringLiteral("Общо")
-                                                  : QString();
-            put(rows, int(c), text, Bold(9));
-        }
-    }
-    if (!downText.isEmpty()) {
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-        cursor.insertText(downText, Plain());
-    }
-    QTextDocumentWriter writer(fileName, "odf");
-    if (!writer.write(&document)) {
+bool WriteReportDocument(const TReportTable& table, const TReportHeading& heading,
+                         const QString& fileName, QString* error, const TReportProgress& progress) {
+    auto fail = [error](const QString& why) {
         if (error)
-            *error = writer.device() ? writer.device()->errorString() : QString();
+            *error = why;
         return false;
+    };
+    const auto& columns = table.Columns();
+    const int total = table.RecordCount();
+    // 1. Measure the texts and add the totals.
+    TColumnMeter meter;
+    std::vector<QString> labels;
+    std::vector<bool> whole;
+    for (const TReportColumn& column : columns) {
+        labels.push_back(column.Label);
+        whole.push_back(column.Whole);
     }
+    meter.Begin(labels, whole);
+    TReportTotals totals(columns);
+    std::vector<QString> cells(columns.size());
+    const bool measured = table.ForEachRecord([&](int index) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            cells[c] = TReportTable::CellText(columns[c]);
+            meter.Add(c, cells[c]);
+        }
+        totals.Add(table.Currency(), [&](int c) { return cells[std::size_t(c)]; });
+        return !progress || index % 512 != 0 || progress(index, 2 * total);
+    });
+    if (!measured)
+        return fail(QStringLiteral("Записът е спрян."));
+    for (const TReportTotals::TLine& line : totals.Lines())
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].Total)
+                meter.AddTotal(c, totals.Text(line, int(c)));
+    const TDocumentLayout layout = LayOutDocument(meter.Needs, table.KeyColumn());
+    // 2. Write the package as the records are walked again.
+    TOutputFile output(fileName);
+    if (output.Path().isEmpty())
+        return fail(output.Error());
+    QFile file(output.Path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(file.errorString());
+    TZipWriter zip(file);
+    zip.Add(QStringLiteral("mimetype"), MimeType.toLatin1(), true);
+    zip.Add(QStringLiteral("META-INF/manifest.xml"), ManifestXml());
+    zip.Add(QStringLiteral("styles.xml"), StylesXml(layout.Landscape));
+    zip.Begin(QStringLiteral("content.xml"));
+    bool written = false;
+    {
+        TZipEntryDevice device(zip);
+        TContentWriter content(device, table, layout);
+        content.Begin(heading);
+        written = table.ForEachRecord([&](int index) {
+            content.Row();
+            return zip.Ok() &&
+                   (!progress || index % 512 != 0 || progress(total + index, 2 * total));
+        });
+        if (written) {
+            content.Totals(totals);
+            content.End(heading);
+        }
+        written = written && !content.HasError();
+    }
+    zip.End();
+    const bool finished = zip.Finish();
+    file.close();
+    if (!written && zip.Ok())
+        return fail(QStringLiteral("Записът е спрян."));
+    if (!finished || !written || file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (!output.Commit())
+        return fail(output.Error());
     return true;
 }

@@ -1,46 +1,101 @@
 #pragma once
-// The printable report: the title, the table with its header on every page, the total line, the
-// text under the table and "стр. N от M" at the foot of each page; landscape when the columns do
-// not fit upright.
+// The printable report: the heading on the first page, the table with its header row on every
+// sheet, texts wrapped inside their cells (numbers, dates and codes never), the amounts carried
+// forward at the foot and head of the pages (Пренос), the total lines per currency, the text
+// under the table and "стр. N от M" at the foot of each sheet. A table wider than a turned sheet
+// at the smallest font continues its columns on further sheets, each beginning with the key
+// column and numbered "стр. 2а", "стр. 2б".
 #include <QString>
-#include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
-class QPaintDevice;
+#include "libs/merdol/ReportHeading.h"
+#include "libs/merdol/ReportLayout.h"
+#include "libs/merdol/ReportTable.h"
+
 class QPainter;
 class QPrinter;
-class TReportTable;
 
 class TReportPrinter {
 public:
-    TReportPrinter(const TReportTable& table, QString topText, QString downText);
+    using TProgress = TReportProgress;
 
-    // Whether the columns need the sheet turned.
-    bool Landscape() const { return FLandscape; }
-    // Sets the printer's orientation and paints every page on it.
-    void Print(QPrinter& printer) const;
+    // Reads every record of the table and lays the report out; progress may stop the reading
+    // (then Complete() is false and nothing may be printed).
+    TReportPrinter(const TReportTable& table, TReportHeading heading,
+                   const TProgress& progress = {});
+
+    bool Complete() const { return FComplete; }
+    // Whether the sheets are turned.
+    bool Landscape() const { return FColumns.Landscape; }
+    // The cell font's size in points.
+    double CellPointSize() const;
+    // The sheets the report takes, and how many of them show one page's rows side by side.
+    int SheetCount() const;
+    int ColumnSheets() const { return int(FColumns.Sheets.size()); }
+    // The columns of a sheet of the given side-by-side position, and their edges in points from
+    // the paper's left edge.
+    struct TEdge {
+        int Column;
+        double Left, Right;
+    };
+    std::vector<TEdge> ColumnEdges(int columnSheet) const;
+    // Where a total line's caption stands on a sheet: from the key column (or the sheet's
+    // first) to the first totalled column after it; indexes into ColumnEdges, end excluded.
+    std::pair<std::size_t, std::size_t> CaptionSpan(int columnSheet) const;
+    // The page caption at the foot of sheet index: "стр. 2 от 5", "стр. 2б от 5".
+    QString SheetCaption(int sheet) const;
+
+    // Paints every sheet on the printer (turned as the report needs); false when progress
+    // stopped it.
+    bool Print(QPrinter& printer, const TProgress& progress = {}) const;
     // Shows the report in a print preview, from which it prints to any printer or a PDF.
     void Preview() const;
-    // Writes a PDF file; false when it cannot be written.
-    bool WritePdf(const QString& fileName) const;
-
-    // Pages the report takes on a printer already set up (after Print decided the orientation).
-    int PageCount(QPrinter& printer) const;
+    // Writes a PDF file, whole or not at all; false with error set when it cannot.
+    bool WritePdf(const QString& fileName, QString* error, const TProgress& progress = {}) const;
 
 private:
-    struct TLayout;
-    // Each column's width for its widest text (title, cells, total) at a cell font size, in the
-    // device's pixels.
-    std::vector<double> NaturalWidths(const QPaintDevice* device, double size) const;
-    // Their sum at the normal size, in millimetres.
-    double NaturalWidthMm() const;
-    TLayout Measure(QPrinter& printer) const;
-    void PaintPage(QPainter& p, const TLayout& layout, int page) const;
+    struct TBand {
+        int Row;       // the record
+        int FirstLine; // a record taller than a page goes on in bands over several pages
+        int Lines;
+    };
+    struct TPage {
+        int FirstBand = 0;
+        int Bands = 0;
+    };
+
+    void ReadRecords(const TProgress& progress);
+    void LayOut();
+    void Paginate();
+    void CarryForward();
+    int LinesOf(int row, int column) const;
+    QStringView Cell(const QString& row, int column) const;
+    double ColumnWidth(int column) const;
+    void PaintSheet(QPainter& p, double unit, int page, int columnSheet) const;
+    void PaintDownText(QPainter& p, double unit, double top) const;
+    void PaintFooter(QPainter& p, double unit, int sheet) const;
 
     const TReportTable& FTable;
-    QString FTopText;
-    QString FDownText;
-    std::vector<QStringList> FRows;
-    QStringList FTotals; // empty when no column is totalled
-    bool FLandscape = false;
+    TReportHeading FHeading;
+    bool FComplete = true;
+    std::size_t FColumnCount = 0;
+    std::vector<QString> FRows;       // each record's cell texts, separated by U+001F
+    std::vector<float> FWidths;       // each cell's width at the base size, row by row
+    std::vector<QString> FCurrencies; // the currencies met
+    std::vector<unsigned short> FRowCurrency;
+    std::vector<unsigned short> FRowLines;
+    TReportTotals FTotals;
+    std::vector<std::vector<TReportTotals::TLine>> FCarry; // the totals after each page
+    std::vector<TColumnNeed> FNeeds;
+    std::unique_ptr<TTextMeasure> FSized, FSizedBold; // the cells' fonts at their size
+    TColumnLayout FColumns;
+    std::vector<double> FColumnWidth; // each column's width on its sheet
+    std::vector<TBand> FBands;
+    std::vector<TPage> FPages;
+    bool FDownOwnPage = false;
+    // Heights in points.
+    double FLine = 0, FPad = 0, FHeadingHeight = 0, FHeaderHeight = 0, FTotalHeight = 0;
+    double FPaperWidth = 0, FPaperHeight = 0;
 };

@@ -1,8 +1,9 @@
 #include "libs/merdol/ReportTable.h"
 
+#include <QRegularExpression>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
-#include "platform/db/Formats.h"
 #include "platform/ui/Guards.h"
 
 namespace {
@@ -27,18 +28,47 @@ TReportColumn::TKind KindOf(const TField& field) {
     }
 }
 
+// A text column of account numbers (its label names an IBAN or a BIC) is read as one code.
+bool IsCode(const TField& field) {
+    static const QRegularExpression code(QStringLiteral("\\b(IBAN|BIC)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return code.match(field.DisplayLabel()).hasMatch();
+}
+
+TReportColumn ColumnOf(TField* field) {
+    const TReportColumn::TKind kind = field->Lookup() ? TReportColumn::Text : KindOf(*field);
+    const bool number = kind == TReportColumn::Number || kind == TReportColumn::Integer;
+    return {field,
+            field->DisplayLabel(),
+            std::max({1, field->DisplayWidth(), int(field->DisplayLabel().size())}),
+            number,
+            !field->Lookup() && IsMoney(*field),
+            kind,
+            field->DisplayFormat(),
+            kind != TReportColumn::Text || IsCode(*field)};
+}
+
 } // namespace
 
-TReportTable::TReportTable(TDataSet& dataSet) : FDataSet(dataSet) {
-    for (const auto& field : dataSet.Fields()) {
-        if (!field->Visible())
-            continue;
-        const TReportColumn::TKind kind = field->Lookup() ? TReportColumn::Text : KindOf(*field);
-        FColumns.push_back({field.get(), field->DisplayLabel(),
-                            std::max({1, field->DisplayWidth(), int(field->DisplayLabel().size())}),
-                            kind == TReportColumn::Number || kind == TReportColumn::Integer,
-                            IsMoney(*field), kind, field->DisplayFormat()});
+TReportTable::TReportTable(TDataSet& dataSet, const TReportOptions& options) : FDataSet(dataSet) {
+    if (options.Fields.isEmpty()) {
+        for (const auto& field : dataSet.Fields())
+            if (field->Visible())
+                FColumns.push_back(ColumnOf(field.get()));
+    } else {
+        for (const QString& name : options.Fields)
+            if (TField* field = dataSet.FindField(name.trimmed()))
+                FColumns.push_back(ColumnOf(field));
     }
+    if (!options.KeyField.isEmpty())
+        for (std::size_t c = 0; c < FColumns.size(); ++c)
+            if (FColumns[c].Field->FieldName().compare(options.KeyField, Qt::CaseInsensitive) ==
+                0) {
+                FKeyColumn = int(c);
+                break;
+            }
+    if (!options.CurrencyField.isEmpty())
+        FCurrency = dataSet.FindField(options.CurrencyField);
 }
 
 int TReportTable::TotalWidth() const {
@@ -48,28 +78,28 @@ int TReportTable::TotalWidth() const {
     return total;
 }
 
-void TReportTable::ForEachRecord(const std::function<void(int index)>& row) const {
+int TReportTable::RecordCount() const {
+    return FDataSet.Active() ? FDataSet.RecordCount() : 0;
+}
+
+bool TReportTable::ForEachRecord(const std::function<bool(int index)>& row) const {
+    if (!FDataSet.Active())
+        return true;
     TDisableControlsGuard<TDataSet> controls(FDataSet);
     TBookmarkGuard back(FDataSet);
     int index = 0;
     for (FDataSet.First(); !FDataSet.Eof(); FDataSet.Next())
-        row(index++);
+        if (!row(index++))
+            return false;
+    return true;
 }
 
 QString TReportTable::CellText(const TReportColumn& column) {
     return column.Field->DisplayText();
 }
 
-std::vector<double> TReportTable::Totals() const {
-    std::vector<double> totals(FColumns.size(), 0.0);
-    if (!HasTotals())
-        return totals;
-    ForEachRecord([&](int) {
-        for (std::size_t i = 0; i < FColumns.size(); ++i)
-            if (FColumns[i].Total && !FColumns[i].Field->IsNull())
-                totals[i] += FColumns[i].Field->AsFloat();
-    });
-    return totals;
+QString TReportTable::Currency() const {
+    return FCurrency ? FCurrency->DisplayText().trimmed().toUpper() : QString();
 }
 
 bool TReportTable::HasTotals() const {
@@ -79,6 +109,30 @@ bool TReportTable::HasTotals() const {
     return false;
 }
 
-QString TReportTable::TotalText(const TReportColumn& column, double value) {
-    return dbformat::FormatFloat(column.Format, value);
+void TReportTotals::Add(const QString& currency, const std::function<QString(int column)>& cell) {
+    TLine* line = nullptr;
+    for (TLine& existing : FLines)
+        if (existing.Currency == currency) {
+            line = &existing;
+            break;
+        }
+    if (!line) {
+        FLines.push_back({currency, 0, std::vector<TDecimalSum>(FColumns->size())});
+        line = &FLines.back();
+    }
+    ++line->Count;
+    for (std::size_t c = 0; c < FColumns->size(); ++c)
+        if ((*FColumns)[c].Total)
+            line->Sums[c].Add(cell(int(c)));
+}
+
+QString TReportTotals::Caption(const QString& word, const TLine& line) {
+    const QString head = line.Currency.isEmpty() ? word : word + QLatin1Char(' ') + line.Currency;
+    return QStringLiteral("%1 (%2 бр.)").arg(head).arg(line.Count);
+}
+
+QString TReportTotals::Text(const TLine& line, int column) const {
+    if (column < 0 || std::size_t(column) >= FColumns->size() || !(*FColumns)[column].Total)
+        return QString();
+    return line.Sums[std::size_t(column)].Text();
 }

@@ -210,16 +210,26 @@ std::vector<TRowPlan> TransferRows(bool directDebit) {
     };
 }
 
+// A row of the previous edition that the current one no longer has.
+bool HasDroppedField(const TPaperForm& form, const TRowPlan& row) {
+    for (const TCellPlan& cell : row.Cells)
+        for (const char* dropped : form.DroppedFields)
+            if (cell.Field && qstrcmp(cell.Field, dropped) == 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
-TPaperFormLayout PaperFormLayout(TOrderKind kind) {
+TPaperFormLayout PaperFormLayout(TOrderKind kind, TFormEdition edition) {
     const TPaperForm& form = PaperForm(kind);
-    TPaperFormLayout layout{kind, QSize(form.Width, form.Height), {}, {}};
+    TPaperFormLayout layout{kind, edition, QSize(form.Width, form.Height), {}, {}};
     AddHeader(layout);
     const std::vector<TRowPlan> rows =
         kind == TOrderKind::PlNarData ? PlNarRows() : TransferRows(kind == TOrderKind::DirDebData);
     for (const TRowPlan& row : rows)
-        AddRow(layout, row);
+        if (edition == TFormEdition::fePrevious || !HasDroppedField(form, row))
+            AddRow(layout, row);
     return layout;
 }
 

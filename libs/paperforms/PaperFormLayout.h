@@ -45,12 +45,16 @@ struct THeaderLine {
 
 struct TPaperFormLayout {
     TOrderKind Kind;
+    TFormEdition Edition = TFormEdition::fePrevious;
     QSize Size;
     std::vector<THeaderLine> Header;
     std::vector<TLayoutCell> Cells;
 };
 
-TPaperFormLayout PaperFormLayout(TOrderKind kind);
+// The form as its picture shows it: the previous edition, with every box of the record. The
+// current edition leaves out the rows of the dropped fields (TPaperForm::DroppedFields), their
+// place on the sheet left blank, so that every other box stays where the boxes table puts it.
+TPaperFormLayout PaperFormLayout(TOrderKind kind, TFormEdition edition = TFormEdition::fePrevious);
 
 // The pixels a text covers when drawn.
 QRect TextRect(const TText& text);

@@ -30,10 +30,13 @@ constexpr TBox TransferBoxes[] = {
 // Right of the caption "Словом", inside its frame (229 to 265) under the currency and amount.
 constexpr TBox PlNarWordsBox{nullptr, 42, 231, 592, 33};
 
+// Since 1 October 2023 the budget order has no document kind and number, document date and period.
+constexpr const char* PlNarDroppedFields[] = {"f13", "f14", "f15", "f16"};
+
 // The transfer forms have no box for the amount in words: the reason follows the amount.
 constexpr TPaperForm Forms[] = {
     {TOrderKind::PlNarData, 2, 640, 611, PlNarBoxes, ":/paperforms/PlNarData.jpg", &PlNarWordsBox,
-     "f10", "f9"},
+     "f10", "f9", PlNarDroppedFields},
     {TOrderKind::KrPrevData, 1, 640, 421, TransferBoxes, ":/paperforms/KrPrevData.jpg", nullptr,
      "f9", "f8"},
     {TOrderKind::DirDebData, 3, 640, 421, TransferBoxes, ":/paperforms/DirDebData.jpg", nullptr,

@@ -29,13 +29,29 @@ struct TPaperForm {
     const TBox* WordsBox = nullptr;
     const char* AmountField = nullptr; // as the boxes name it
     const char* CurrencyField = nullptr;
+    // The boxes the current edition of the form no longer has (the budget order's document and
+    // period since October 2023): an order that leaves them all empty is printed on the current
+    // form, one that holds any of them on the previous one.
+    std::span<const char* const> DroppedFields = {};
 };
+
+// Which edition of a form an order is printed on.
+enum class TFormEdition { feCurrent, fePrevious };
 
 // The paper forms, one row per order kind.
 std::span<const TPaperForm> PaperForms();
 const TPaperForm& PaperForm(TOrderKind kind);
 // The form of a print job file's kind code; nullptr for a code of no kind.
 const TPaperForm* PaperFormOfJobCode(int code);
+
+// The edition for an order whose value of a field is given by ValueOf (name as the boxes spell
+// it): the previous one when any dropped field holds something other than blanks.
+template <class TValueOf> TFormEdition EditionOf(const TPaperForm& form, TValueOf valueOf) {
+    for (const char* field : form.DroppedFields)
+        if (!valueOf(field).trimmed().isEmpty())
+            return TFormEdition::fePrevious;
+    return TFormEdition::feCurrent;
+}
 
 // The form's box for a field, matched without regard to case; nullptr when the form has none.
 const TBox* FindBox(TOrderKind kind, const QString& field);

@@ -6,7 +6,8 @@
 
 namespace tovrak {
 
-TPlainForm::TPlainForm(paperforms::TOrderKind kind) : FLayout(paperforms::PaperFormLayout(kind)) {}
+TPlainForm::TPlainForm(paperforms::TOrderKind kind, paperforms::TFormEdition edition)
+    : FLayout(paperforms::PaperFormLayout(kind, edition)) {}
 
 void TPlainForm::Paint(QPainter& painter, const QRectF& deviceRect) const {
     painter.save();

@@ -11,7 +11,8 @@ namespace tovrak {
 
 class TPlainForm {
 public:
-    explicit TPlainForm(paperforms::TOrderKind kind);
+    explicit TPlainForm(paperforms::TOrderKind kind,
+                        paperforms::TFormEdition edition = paperforms::TFormEdition::fePrevious);
 
     // Paints the form stretched over the rectangle (device units of the painter), the picture's
     // pixel (x, y) at deviceRect's corner + (x, y) * deviceRect's size / the picture's size.

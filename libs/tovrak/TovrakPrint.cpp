@@ -63,8 +63,12 @@ public:
     }
 
     void ShowPicture(const QImage& picture) { FPicture = picture; }
-    // Plain paper: the whole form, drawn behind each order's values.
-    void DrawForm() { FPlainForm.emplace(FForm.Kind); }
+    // Plain paper: the whole form, drawn behind each order's values, in the edition the order
+    // needs.
+    void DrawForm() {
+        FPlainForm.emplace(FForm.Kind, paperforms::TFormEdition::fePrevious);
+        FPlainCurrent.emplace(FForm.Kind, paperforms::TFormEdition::feCurrent);
+    }
 
     // One form of an order at its place on the current sheet.
     void PaintForm(const QStringList& values, int slot) {
@@ -75,8 +79,12 @@ public:
             FPainter.drawImage(ToDevice(formMm), FPicture);
             FPainter.restore();
         }
-        if (FPlainForm)
-            FPlainForm->Paint(FPainter, ToDevice(formMm));
+        if (FPlainForm) {
+            const auto edition = paperforms::EditionOf(
+                FForm, [&](const char* field) { return ValueOf(values, field); });
+            (edition == paperforms::TFormEdition::feCurrent ? *FPlainCurrent : *FPlainForm)
+                .Paint(FPainter, ToDevice(formMm));
+        }
         FPainter.setPen(Qt::black);
         for (size_t i = 0; i < FJob.Fields.size(); ++i)
             PaintValue(FJob.Fields[i], formMm, values.value(qsizetype(i)));
@@ -218,7 +226,8 @@ private:
     QImage FPicture;
     std::map<qint64, TSizedFont> FFonts;
     QHash<QString, double> FWidths;
-    std::optional<TPlainForm> FPlainForm;
+    std::optional<TPlainForm> FPlainForm;    // the previous edition
+    std::optional<TPlainForm> FPlainCurrent; // the current edition
 };
 
 } // namespace

@@ -66,7 +66,7 @@ void TDatabase::Open() {
             QStringLiteral("Файлът %1 не може да бъде отворен: %2").arg(FilePath(), message));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, FBusyTimeout);
     FDb = db;
     ++FOpenCount;
     try {
@@ -79,6 +79,12 @@ void TDatabase::Open() {
         Close();
         throw;
     }
+}
+
+void TDatabase::SetBusyTimeout(int milliseconds) {
+    FBusyTimeout = milliseconds;
+    if (FDb)
+        sqlite3_busy_timeout(FDb, milliseconds);
 }
 
 void TDatabase::Close() {
@@ -157,7 +163,7 @@ void TDatabase::StartTransaction() {
     sqlite3* db = TConnection::Handle(*this);
     const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(SqliteErrorMessage(db, QString::fromUtf8(sqlite3_errmsg(db))));
+        throw SqliteError(db, QString::fromUtf8(sqlite3_errmsg(db)));
     ++FTransactionDepth;
 }
 
@@ -167,7 +173,7 @@ void TDatabase::Commit() {
     --FTransactionDepth;
     const QByteArray sql = "RELEASE zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EDatabaseError(SqliteErrorMessage(FDb, QString::fromUtf8(sqlite3_errmsg(FDb))));
+        throw SqliteError(FDb, QString::fromUtf8(sqlite3_errmsg(FDb)));
 }
 
 void TDatabase::Rollback() {

@@ -31,6 +31,10 @@ public:
     bool ReadOnly = false;
 
     void Open(); // EDatabaseError when the file cannot be opened or created
+    // How long a statement waits for a lock that another connection holds before it fails with
+    // a busy EDatabaseError (5 s unless set).
+    int BusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int milliseconds);
     void Close();
     bool Connected() const { return FDb != nullptr; }
     QString FilePath() const;
@@ -63,6 +67,7 @@ private:
     sqlite3* FDb = nullptr;
     int FTransactionDepth = 0;
     std::int64_t FOpenCount = 0;
+    int FBusyTimeout = 5000;
 };
 
 // Runs a block in a transaction; rolls back unless Commit was called.

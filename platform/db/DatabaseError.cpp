@@ -1,4 +1,4 @@
 #include "platform/db/DatabaseError.h"
 
-EDatabaseError::EDatabaseError(const QString& message)
-    : std::runtime_error(message.toStdString()), FMessage(message) {}
+EDatabaseError::EDatabaseError(const QString& message, bool busy)
+    : std::runtime_error(message.toStdString()), FMessage(message), FBusy(busy) {}

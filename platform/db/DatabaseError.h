@@ -6,9 +6,12 @@
 // field, what was wrong.
 class EDatabaseError : public std::runtime_error {
 public:
-    explicit EDatabaseError(const QString& message);
+    explicit EDatabaseError(const QString& message, bool busy = false);
     QString Message() const { return FMessage; }
+    // Another program holds the file's lock: the same step may succeed once it lets go.
+    bool Busy() const { return FBusy; }
 
 private:
     QString FMessage;
+    bool FBusy = false;
 };

@@ -135,7 +135,7 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
                 [this](TStatement& identities) { BindParams(identities); }, selectList, table,
                 !ordered.match(rest).hasMatch());
         } catch (const EDatabaseError& e) {
-            throw EDatabaseError(DisplayName() + ": " + e.Message());
+            throw EDatabaseError(DisplayName() + ": " + e.Message(), e.Busy());
         }
     } else {
         ReadAll(text, columns, first, typesPending);
@@ -171,7 +171,7 @@ void TQuery::ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int
                     stmt, first, count, rowId, lastSerial + std::uint32_t(records.size()) + 1));
             });
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(DisplayName() + ": " + e.Message());
+        throw EDatabaseError(DisplayName() + ": " + e.Message(), e.Busy());
     }
     for (TRecord::Ptr& record : records)
         AddRow(std::move(record));
@@ -430,6 +430,6 @@ void TQuery::ExecSQL() {
             FRowsAffected += run(text);
         transaction.Commit();
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(DisplayName() + ": " + e.Message());
+        throw EDatabaseError(DisplayName() + ": " + e.Message(), e.Busy());
     }
 }

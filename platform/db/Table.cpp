@@ -86,7 +86,8 @@ void TTable::CreateTable() {
         transaction.Commit();
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(
-            QStringLiteral("Таблица %1 не може да бъде създадена: %2").arg(table, e.Message()));
+            QStringLiteral("Таблица %1 не може да бъде създадена: %2").arg(table, e.Message()),
+            e.Busy());
     }
 }
 

@@ -184,6 +184,8 @@ TEST_F(BankDetailsTest, WarnsOfAWrongEikEgnOrLnchNamingTheField) {
 }
 
 TEST_F(BankDetailsTest, ANewBlankOrderIsInEurosACopyKeepsItsCurrency) {
+    // Before the euro's first day a copy of an order in leva is not offered the conversion.
+    Window->Today = [] { return QDate(2025, 12, 31); };
     AddOrder(TOrderKind::PlNarData, {{"f9", "BGN"},
                                      {"f19", ""},
                                      {"f5", "BG80BNBG96611020345678"},

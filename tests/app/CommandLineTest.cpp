@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/BankDetails.h"
 #include "app/DemoData.h"
 #include "app/IbanCheck.h"
 #include "app/Main.h"
@@ -75,11 +76,15 @@ TEST(DemoData, FillsEmptyTablesOnceWithValidOrders) {
         DefineEditTable(table, k.Kind, &database);
         table.Open();
         EXPECT_EQ(table.RecordCount(), 12);
-        for (table.First(); !table.Eof(); table.Next())
+        for (table.First(); !table.Eof(); table.Next()) {
             for (const QString& name : k.IbanFields)
                 EXPECT_TRUE(CheckIBAN(table.FieldByName(name)->AsString()))
                     << name.toStdString() << " "
                     << table.FieldByName(name)->AsString().toStdString();
+            // The budget orders follow the current rules.
+            EXPECT_EQ(PaymentTypeWarning(table, k.Kind), "");
+            EXPECT_EQ(MissingIdentifierQuestion(table, k.Kind), "");
+        }
     }
     EXPECT_EQ(LoadDemoOrders(&database), 0) << "tables with orders are left alone";
 }

@@ -140,16 +140,37 @@ TEST_F(MainPaymentFileTest, FaultsAreListedAndNothingIsWritten) {
     RefreshLists();
     MarkAll();
     zorel::test::TEnvGuard out("ZOREL_PAYMENT_FILE", Out());
+    Seam.Answer(mrNo); // no conversion now
     ClickFileButton();
     EXPECT_FALSE(QFileInfo::exists(Out()));
     const QString text = LastMessage().Text;
-    EXPECT_EQ(LastMessage().Type, mtError);
+    EXPECT_EQ(LastMessage().Type, mtConfirmation);
     EXPECT_TRUE(text.contains("№ 1 (кредитен превод), „Вид валута“: сумата е в лева"));
     EXPECT_TRUE(text.contains("№ 2 (кредитен превод), „Получател“: липсва име"));
     EXPECT_TRUE(text.contains("№ 2 (кредитен превод), „Сума“"));
     EXPECT_FALSE(text.contains("№ 3"));
-    EXPECT_TRUE(text.contains("„Преизчисляване в евро“"));
+    EXPECT_TRUE(text.contains("преизчислени в евро сега („Преизчисляване в евро“)?"));
     EXPECT_TRUE(Marker().isEmpty());
+
+    // Yes runs the conversion on the same orders; the order in leva is then in euro.
+    const std::size_t before = Seam.Messages().size();
+    Seam.Answer(mrYes);
+    Seam.Answer(mrYes);
+    ClickFileButton();
+    ASSERT_EQ(Seam.Messages().size(), before + 2);
+    EXPECT_TRUE(Seam.Messages()[before + 1].Text.startsWith("Преизчисляване в евро"));
+    EXPECT_FALSE(QFileInfo::exists(Out()));
+    Window->qryKrPrevData.First();
+    EXPECT_EQ(Window->qryKrPrevData.FieldByName("F8")->AsString(), "EUR");
+
+    // Faults of other kinds are told with OK alone.
+    Window->KelDBGrid2->SelectedRows().Clear();
+    Window->qryKrPrevData.Last();
+    Window->qryKrPrevData.Prior(); // the order without a recipient
+    ClickFileButton();
+    EXPECT_EQ(LastMessage().Type, mtError);
+    EXPECT_EQ(LastMessage().Buttons, unsigned(mbOK));
+    EXPECT_FALSE(LastMessage().Text.contains("Преизчисляване"));
 }
 
 // Empty or past dates: asked, then the next business day, or nothing.
@@ -245,11 +266,11 @@ TEST_F(MainPaymentFileTest, DirectDebitsAndThePopupMenu) {
     AddOrder(TOrderKind::DirDebData, {{"F4", "Платец"}});
     RefreshLists();
     Window->PopupMenu1Popup(nullptr);
-    EXPECT_TRUE(Window->N9->Enabled());
-    EXPECT_EQ(Window->N9->Caption(), "Файл за банката");
+    EXPECT_TRUE(Window->N10->Enabled());
+    EXPECT_EQ(Window->N10->Caption(), "Файл за банката");
     Window->PageControl1->setCurrentIndex(2);
     Window->PopupMenu1Popup(nullptr);
-    EXPECT_FALSE(Window->N9->Enabled());
+    EXPECT_FALSE(Window->N10->Enabled());
     zorel::test::TEnvGuard out("ZOREL_PAYMENT_FILE", Out());
     EXPECT_FALSE(Window->WritePaymentFile());
     EXPECT_TRUE(LastMessage().Text.startsWith("Директните дебити не се изпращат"));

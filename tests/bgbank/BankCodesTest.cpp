@@ -5,6 +5,9 @@
 
 #include "libs/bgbank/BankCodes.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace bgbank {
 namespace {
 
@@ -16,7 +19,7 @@ TEST(BankCodes, TheBuiltInTableKnowsTheBanks) {
         const char* Code;
         const char* BIC;
         const char* Name;
-    } known[] = {{"BNBG", "BNBGBGSF", "Българска народна банка"},
+    } known[] = {{"BNBG", "BNBGBGSD", "Българска народна банка"},
                  {"STSA", "STSABGSF", "Банка ДСК"},
                  {"UNCR", "UNCRBGSF", "УниКредит Булбанк"},
                  {"ubbs", "UBBSBGSF", "Обединена българска банка"}};
@@ -28,6 +31,53 @@ TEST(BankCodes, TheBuiltInTableKnowsTheBanks) {
     }
     EXPECT_EQ(banks.Find("ZZZZ"), nullptr);
     EXPECT_EQ(banks.Find(""), nullptr);
+}
+
+// Every row of the shipped table as written, before rows of one code could replace each other.
+QStringList ShippedRows() {
+    (void)TBankCodes::BuiltIn(); // registers the table's resource
+    QFile file(QStringLiteral(":/bgbank/BankCodes.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList rows;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            rows << line.trimmed();
+    return rows;
+}
+
+TEST(BankCodes, EveryShippedRowHasABicOfItsBankAndItsOwnCode) {
+    const QRegularExpression bicPattern(QStringLiteral("^[A-Z]{4}BG[A-Z0-9]{2}([A-Z0-9]{3})?$"));
+    QSet<QString> codes;
+    const QStringList rows = ShippedRows();
+    ASSERT_GE(rows.size(), 30);
+    for (const QString& row : rows) {
+        const QStringList parts = row.split(QLatin1Char(';'));
+        ASSERT_EQ(parts.size(), 3) << row.toStdString();
+        const QString& code = parts[0];
+        const QString& bic = parts[1];
+        EXPECT_TRUE(bicPattern.match(bic).hasMatch()) << row.toStdString();
+        EXPECT_EQ(bic.left(4), code)
+            << "the IBAN's bank code is the BIC's first four letters: " << row.toStdString();
+        EXPECT_FALSE(codes.contains(code)) << "code given twice: " << row.toStdString();
+        codes.insert(code);
+        // The credit transfer's bank box takes 35 characters.
+        EXPECT_LE(parts[2].size(), 35) << row.toStdString();
+    }
+}
+
+TEST(BankCodes, MergedBanksStillNameTheBankTheyWentTo) {
+    const TBankCodes banks = TBankCodes::BuiltIn();
+    const struct {
+        const char* Code;
+        const char* Into;
+    } merged[] = {{"RZBB", "(вече ОББ)"},     {"BUIB", "(вече ОББ)"},
+                  {"TTBB", "(вече ДСК)"},     {"PIRB", "(вече Юробанк)"},
+                  {"CRBA", "(вече Юробанк)"}, {"BINV", "(вече Инвестбанк)"}};
+    for (const auto& m : merged) {
+        const TBank* bank = banks.Find(QString::fromLatin1(m.Code));
+        ASSERT_NE(bank, nullptr) << m.Code;
+        EXPECT_TRUE(bank->Name.endsWith(QString::fromUtf8(m.Into))) << bank->Name.toStdString();
+    }
 }
 
 TEST(BankCodes, AFileAddsAndOverridesRowsAndReportsBadLines) {

@@ -162,14 +162,15 @@ TEST_F(MerdolFixture, WorkbookHasTypedCellsFormatsAndAFrozenHeader) {
     EXPECT_EQ(Call("directecxel", xlsx), 0);
     const QString sheet = ZipEntry(xlsx, "xl/worksheets/sheet1.xml");
     const QString styles = ZipEntry(xlsx, "xl/styles.xml");
-    EXPECT_TRUE(sheet.contains(QRegularExpression("<c r=\"B2\"[^>]*><v>1234.5</v>")))
+    // The title and three heading lines, an empty row, the header in row 6, the rows from 7.
+    EXPECT_TRUE(sheet.contains(QRegularExpression("<c r=\"B7\"[^>]*><v>1234.5</v>")))
         << "a number, not a text: " << sheet.toStdString();
     // 1 December 2026 is day 46357 of Excel's calendar.
-    EXPECT_TRUE(sheet.contains(QRegularExpression("<c r=\"C2\"[^>]*><v>46357</v>")))
+    EXPECT_TRUE(sheet.contains(QRegularExpression("<c r=\"C7\"[^>]*><v>46357</v>")))
         << "a date as a serial number";
     EXPECT_TRUE(sheet.contains("Витоша Трейд ООД"));
-    EXPECT_TRUE(sheet.contains("ySplit=\"1\"")) << "the header row frozen";
-    EXPECT_TRUE(sheet.contains("SUM(B2:B4)")) << "a total line";
+    EXPECT_TRUE(sheet.contains("ySplit=\"6\"")) << "the heading and the header row frozen";
+    EXPECT_TRUE(sheet.contains("SUM(B7:B9)")) << "a total line";
     EXPECT_TRUE(styles.contains("formatCode=\"0.00\""));
     EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\""));
     EXPECT_FALSE(sheet.contains("тайна"));

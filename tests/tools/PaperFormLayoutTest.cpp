@@ -3,6 +3,7 @@
 #include "libs/paperforms/PaperFormLayout.h"
 
 #include <QFontInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +108,61 @@ TEST(PaperFormLayout, WritesInTheFreeFonts) {
             EXPECT_TRUE(family == "Liberation Sans" || family == "DejaVu Sans")
                 << family.toStdString();
         }
+}
+
+// The current budget form has no document and no period; every other box stays where it was, so
+// that one picture and one boxes table serve both editions.
+TEST(PaperFormLayout, TheCurrentEditionLeavesOutOnlyTheDroppedRows) {
+    const auto captions = [](const TPaperFormLayout& layout) {
+        QStringList all;
+        for (const TLayoutCell& cell : layout.Cells)
+            for (const TText& text : cell.Texts)
+                all << text.Text;
+        return all;
+    };
+    for (TOrderKind kind : Kinds) {
+        const TPaperFormLayout previous = PaperFormLayout(kind, TFormEdition::fePrevious);
+        const TPaperFormLayout current = PaperFormLayout(kind, TFormEdition::feCurrent);
+        const bool budget = kind == TOrderKind::PlNarData;
+        EXPECT_EQ(PaperForm(kind).DroppedFields.size(), budget ? 4u : 0u) << Name(kind);
+        for (const TLayoutCell& cell : previous.Cells) {
+            // The period's heading goes with its two boxes.
+            bool dropped = !cell.Texts.empty() &&
+                           cell.Texts[0].Text == QStringLiteral("Период, за който се плаща");
+            for (const char* field : PaperForm(kind).DroppedFields)
+                dropped = dropped || (cell.Box && qstrcmp(cell.Box->Field, field) == 0);
+            const auto kept =
+                std::find_if(current.Cells.begin(), current.Cells.end(), [&](const TLayoutCell& c) {
+                    return c.Frame == cell.Frame && c.Box == cell.Box;
+                });
+            EXPECT_EQ(kept != current.Cells.end(), !dropped)
+                << Name(kind) << ": " << (cell.Box ? cell.Box->Field : "text cell");
+        }
+        const QStringList texts = captions(current);
+        EXPECT_FALSE(texts.contains(QStringLiteral("Период, за който се плаща")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("Вид и номер на документа, по който се плаща")));
+        EXPECT_EQ(captions(previous).contains(QStringLiteral("Период, за който се плаща")), budget);
+        EXPECT_EQ(current.Cells.size() + (budget ? 5 : 0), previous.Cells.size()) << Name(kind);
+    }
+}
+
+TEST(PaperFormLayout, AnOrderHoldingADroppedFieldTakesThePreviousEdition) {
+    const TPaperForm& form = PaperForm(TOrderKind::PlNarData);
+    const struct {
+        const char* Field; // the one dropped field that holds a value; nullptr for none
+        const char* Value;
+        TFormEdition Edition;
+    } cases[] = {{nullptr, "", TFormEdition::feCurrent},
+                 {"f13", "   ", TFormEdition::feCurrent},
+                 {"f13", "Декл. 1", TFormEdition::fePrevious},
+                 {"f16", "31122023", TFormEdition::fePrevious},
+                 {"f12", "не е отпаднало", TFormEdition::feCurrent}};
+    for (const auto& c : cases) {
+        const auto valueOf = [&](const char* field) {
+            return c.Field && qstrcmp(field, c.Field) == 0 ? QString::fromUtf8(c.Value) : QString();
+        };
+        EXPECT_EQ(EditionOf(form, valueOf), c.Edition) << (c.Field ? c.Field : "none");
+    }
 }
 
 } // namespace

@@ -186,6 +186,49 @@ INSTANTIATE_TEST_SUITE_P(
                    "budget, stretched beyond 100 %"}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
+// A budget order that leaves the document and the period empty is drawn on the current form,
+// without those rows; one that holds any of them keeps the previous form with its values.
+TEST(TovrakPlainEditionTest, TheDocumentAndPeriodRowsOnlyWhenTheOrderHoldsThem) {
+    const struct {
+        const char* Field; // the dropped field given a value, nullptr for none
+        bool Previous;
+        const char* Reason;
+    } cases[] = {{nullptr, false, "a current order"},
+                 {"f15", true, "an old order with its period"},
+                 {"f13", true, "an old order with its document"}};
+    const TSettings s{5, 5, 85, 85};
+    for (const auto& c : cases) {
+        std::vector<std::string> values = Values(2);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const std::string& name = test::PlNarFields()[i].Name;
+            if ((name == "f13" || name == "f14" || name == "f15" || name == "f16") &&
+                (!c.Field || name != c.Field))
+                values[i].clear();
+        }
+        TTempFolder folder;
+        test::WriteBytes(
+            folder.File("ZOREL.txt"),
+            test::JobFileBytes(test::HeaderLine(2, s.Left, s.Top, s.ScaleX, s.ScaleY, 1, 1),
+                               test::LayoutLine(test::PlNarFields()),
+                               {test::DataLine(test::PlNarFields(), values)}));
+        const std::string errors = test::PrintThroughLibrary(
+            folder.File("ZOREL.txt"), folder.File("out.pdf"), {{"TOVRAK_FORM", "plain"}});
+        ASSERT_TRUE(fs::exists(folder.File("out.pdf"))) << c.Reason << "\n" << errors;
+        const std::vector<TWord> words = test::Words(folder.File("out.pdf"));
+        EXPECT_EQ(Contains(words, "Период,"), c.Previous) << c.Reason;
+        EXPECT_EQ(Contains(words, "документа,"), c.Previous) << c.Reason;
+        EXPECT_TRUE(Contains(words, "Словом")) << c.Reason;
+        EXPECT_TRUE(FoundInside(words, QStringLiteral("Задължено лице"), QRectF(0, 0, 210, 297)))
+            << c.Reason;
+        if (c.Field) {
+            const QRectF box = ToMm(paperforms::FindBox(TOrderKind::PlNarData, c.Field)->Rect(), s)
+                                   .adjusted(-0.3, -0.3, 0.3, 0.3);
+            const std::string value = "Ж" + std::string(c.Field).substr(1); // Values(): Ж + index
+            EXPECT_TRUE(FoundInside(words, QString::fromStdString(value), box)) << c.Reason;
+        }
+    }
+}
+
 // Onto pre-printed forms nothing of the form is printed: the default, the remembered way, or the
 // environment's choice over a remembered plain paper.
 TEST(TovrakFormChoiceTest, PreprintedFormsGetTheValuesAndNoCaption) {

@@ -28,6 +28,11 @@ QString SqliteErrorMessage(sqlite3* db, const QString& plain) {
         what = QStringLiteral("Дискът с файла с данни %1 е пълен: промените не могат да бъдат "
                               "записани. Освободете място и опитайте отново.");
         break;
+    case SQLITE_BUSY:
+        what = QStringLiteral("Файлът с нарежданията %1 е зает от друга програма, която го "
+                              "държи заключен за запис. Затворете другата програма или "
+                              "изчакайте и опитайте отново.");
+        break;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
         what = QStringLiteral("Файлът с данни %1 не може да бъде прочетен или записан. Проверете "
@@ -39,14 +44,19 @@ QString SqliteErrorMessage(sqlite3* db, const QString& plain) {
     return what.arg(file) + QStringLiteral("\n(SQLite: %1)").arg(sqlite);
 }
 
+EDatabaseError SqliteError(sqlite3* db, const QString& plain) {
+    const bool busy = db && (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY;
+    return EDatabaseError(SqliteErrorMessage(db, plain), busy);
+}
+
 TStatement::TStatement(sqlite3* db, const QString& sql) : FDb(db) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &FStmt, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(FStmt);
         FStmt = nullptr;
-        throw EDatabaseError(SqliteErrorMessage(
-            db, QStringLiteral("Грешка в SQL израза: %1\n%2").arg(message, sql.trimmed())));
+        throw SqliteError(
+            db, QStringLiteral("Грешка в SQL израза: %1\n%2").arg(message, sql.trimmed()));
     }
     if (!FStmt)
         throw EDatabaseError(QStringLiteral("Празен SQL израз."));
@@ -99,7 +109,7 @@ bool TStatement::Step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw EDatabaseError(SqliteErrorMessage(FDb, QString::fromUtf8(sqlite3_errmsg(FDb))));
+    throw SqliteError(FDb, QString::fromUtf8(sqlite3_errmsg(FDb)));
 }
 
 TFieldType TypeOfDeclaration(const QString& declared, int* size) {

@@ -5,11 +5,15 @@
 #include <sqlite3.h>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/DatabaseError.h"
 
 // The message for SQLite's last error on db: for a damaged file, a file that is not a database, a
 // read-only file or folder, a full disk or a file that cannot be read, which file it is and what
 // to do, in Bulgarian, with SQLite's own text after it; plain for any other error.
 QString SqliteErrorMessage(sqlite3* db, const QString& plain);
+// The error of the connection's last call, with that message; busy when another connection
+// holds the lock the call waited for.
+EDatabaseError SqliteError(sqlite3* db, const QString& plain);
 
 class TStatement {
 public:
