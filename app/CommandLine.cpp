@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "app/DataCommands.h"
 #include "app/PaymentFileCommand.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppFolder.h"
@@ -95,6 +96,30 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
                 result.Action = TCommandLine::Paths;
         } else if (arg == "--demo") {
             result.Demo = true;
+        } else if (arg == "--export-csv" || arg == "--import-csv") {
+            if (i + 2 >= arguments.size()) {
+                result.Action = TCommandLine::Error;
+                result.ErrorText = QStringLiteral("%1 иска вид нареждания и файл").arg(arg);
+                return result;
+            }
+            result.Action =
+                arg == "--export-csv" ? TCommandLine::ExportCsv : TCommandLine::ImportCsv;
+            result.Kind = arguments[++i];
+            result.File = arguments[++i];
+        } else if (arg == "--keep-duplicates") {
+            result.KeepDuplicates = true;
+        } else if (arg == "--backups") {
+            result.Action = TCommandLine::Backups;
+        } else if (arg == "--restore") {
+            if (i + 1 >= arguments.size()) {
+                result.Action = TCommandLine::Error;
+                result.ErrorText = QStringLiteral("--restore иска файл");
+                return result;
+            }
+            result.Action = TCommandLine::Restore;
+            result.File = arguments[++i];
+        } else if (arg == "--yes") {
+            result.Yes = true;
         } else if (QtValueOptions.contains(arg)) {
             ++i; // its value belongs to it
         } else if (QtFlagOptions.contains(arg)) {
@@ -133,6 +158,13 @@ QString HelpText() {
         "                 записва файл за банката (ISO 20022 pain.001) от кредитните\n"
         "                 преводи или бюджетните нареждания (всички или с тези номера)\n"
         "                 без прозорец; --again включва и вече изпратени нареждания\n"
+        "      --export-csv ВИД ФАЙЛ  записва нарежданията от вида във ФАЙЛ (CSV)\n"
+        "      --import-csv ВИД ФАЙЛ  добавя нарежданията от ФАЙЛ (CSV); с --keep-duplicates\n"
+        "                  добавя и тези, които вече ги има\n"
+        "      --backups  показва резервните копия на нарежданията\n"
+        "      --restore ФАЙЛ  възстановява нарежданията от резервно копие (след въпрос;\n"
+        "                  с --yes без въпрос)\n"
+        "ВИД: budget (PlNarData), credit (KrPrevData) или debit (DirDebData).\n"
         "\n"
         "Папката на програмата е ZOREL_HOME, ако е зададена; иначе папката на изпълнимия\n"
         "файл, ако в нея може да се пише и програмата не е инсталирана; иначе\n"
@@ -170,6 +202,11 @@ int RunCommandLine(const TCommandLine& commandLine) {
         return 0;
     case TCommandLine::PaymentFile:
         return RunPaymentFileCommand(commandLine);
+    case TCommandLine::ExportCsv:
+    case TCommandLine::ImportCsv:
+    case TCommandLine::Backups:
+    case TCommandLine::Restore:
+        return RunDataCommand(commandLine);
     case TCommandLine::Error:
         Print(stderr,
               QStringLiteral("zorel: %1\nОпитайте „zorel --help“.\n").arg(commandLine.ErrorText));

@@ -1,14 +1,30 @@
 #pragma once
-// The program's command line: --help, --version, --paths, --demo and the payment file without a
-// window (--payment-file OUT.xml --kind krprev|plnar [--ids 1,2,3] [--again]).
+// The program's command line: --help, --version, --paths and --demo; for scripts the orders in
+// and out as CSV, the list of backups, a restore and the payment file without a window
+// (--payment-file OUT.xml --kind krprev|plnar [--ids 1,2,3] [--again]).
 #include <QString>
 #include <QStringList>
 
 struct TCommandLine {
-    enum TAction { Run, Help, Version, Paths, PaymentFile, Error };
+    enum TAction {
+        Run,
+        Help,
+        Version,
+        Paths,
+        ExportCsv,
+        ImportCsv,
+        Backups,
+        Restore,
+        PaymentFile,
+        Error
+    };
     TAction Action = Run;
-    bool Demo = false; // load the demo orders into empty tables before the window shows
-    QString ErrorText; // for Error: what was wrong
+    bool Demo = false;           // load the demo orders into empty tables before the window shows
+    QString Kind;                // ExportCsv, ImportCsv: the order kind as typed
+    QString File;                // ExportCsv, ImportCsv, Restore
+    bool KeepDuplicates = false; // ImportCsv: add orders that are already there too
+    bool Yes = false;            // Restore: no question
+    QString ErrorText;           // for Error: what was wrong
     // For PaymentFile: the file to write, the table ("krprev", "plnar"), the orders' IDs (all
     // orders of the table when empty) and whether orders sent before go again.
     QString PaymentFileName;

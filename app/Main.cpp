@@ -410,8 +410,11 @@ void TMain::PopupMenu1Popup(QObject*) {
     N5->SetEnabled(filled && !FReadOnly);
     N9->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
+    N10->SetEnabled(ActivePage().List->Active());
+    N11->SetEnabled(!FReadOnly);
+    N12->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
-    N10->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
+    N14->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
 }
 
 void TMain::N7Click() {

@@ -89,8 +89,10 @@ public:
               *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
     // „Преизчисляване в евро“.
     TMenuItem* N9 = nullptr;
+    // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
     // „Файл за банката“.
-    TMenuItem* N10 = nullptr;
+    TMenuItem* N14 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -113,7 +115,7 @@ public:
     void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
-    // „Файл за банката“ (the button and the menu item N10).
+    // „Файл за банката“ (the button and the menu item N14).
     void FlatBtn3Click(QObject* sender);
     void PageControl1Change();
     void PopupMenu1Popup(QObject* sender);
@@ -136,6 +138,20 @@ public:
     // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
     // manager takes that key.
     void N8Click();
+    // The CSV of the active page's marked orders (all of them when none is marked) into a file
+    // the operator names; false (told) when it cannot be written.
+    void N10Click();
+    bool ExportCsv(const QString& file);
+    // Orders of a CSV file added to the active page's table after the checks, a question about
+    // those already there and a backup; returns how many were added.
+    void N11Click();
+    int ImportCsv(const QString& file);
+    // A backup picked from the list put back after a question, the current file copied first.
+    void N12Click();
+    bool RestoreBackup(const QString& file);
+    // Asks for a file to write (save) or read; a test answers instead.
+    std::function<QString(bool save, const QString& suggested)> OnChooseFile;
+    QString ChooseFile(bool save, const QString& suggested);
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
