@@ -2,6 +2,8 @@
 #include "app/Backups.h"
 #include "app/PaymentFileOrders.h"
 #include "app/ProgramIcon.h"
+#include "app/ServerDatabase.h"
+#include "app/ServerWatch.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -186,7 +188,13 @@ void TMain::CreateDataSets() {
 void TMain::FormShow() {
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
     QDir().mkpath(dataFolder);
-    if (!TakeDataFolderLock(dataFolder))
+    // Orders on a server need no lock of the data folder: the server keeps the writers apart.
+    if (!CallGuarded([this] {
+            FDatabaseUrl = OrderDatabaseUrl();
+            return true;
+        }))
+        return;
+    if (FDatabaseUrl.isEmpty() && !TakeDataFolderLock(dataFolder))
         return;
     // The operator's settings come back before the filter controls get their handlers, so that
     // restoring them refreshes nothing.
@@ -350,8 +358,21 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    Database1.SetUrl(FDatabaseUrl);
     if (FReadOnly)
         return; // tables, upgrade and indexes are the writer's
+    if (Database1.IsServer()) {
+        // Missing tables are made where the operator's role may (else the message says to run
+        // the administrator's setup); the indexes and the change notices are the setup's. Copies
+        // are the server's own (pg_dump).
+        for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
+            if (!table->Exists())
+                table->CreateTable();
+        UpgradePlNarData();
+        payments::TPaymentFileRegistry(Database1).Prepare();
+        WatchServer();
+        return;
+    }
     // The file is read first, so that a lock held by another program is waited for here.
     Database1.TableNames();
     // The day's copy of the orders before this start writes anything.
@@ -365,27 +386,15 @@ void TMain::PrepareDatabase() {
 }
 
 void TMain::CreateListIndexes() {
-    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
-    // list read F4. Tables of older versions get them on their first start.
-    for (TOrderKind kind :
-         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
-        const QString table = QString::fromLatin1(OrderTableName(kind));
-        TTransaction transaction(Database1);
-        for (const auto& [suffix, columns] :
-             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
-              std::pair{"Date", "F3"}})
-            Database1.Execute(
-                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
-                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
-        transaction.Commit();
-    }
+    CreateOrderIndexes(Database1);
 }
 
 void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
-    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
+    if (!Database1.IsServer())
+        BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",

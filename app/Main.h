@@ -3,6 +3,7 @@
 // and the commands that add, edit, delete and print orders.
 #include <QDate>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,7 @@ class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
 class TPopupMenu;
+class TServerWatch;
 class TSpinEdit;
 class TStoreForm;
 class TUStatusBarSec;
@@ -288,6 +290,15 @@ private:
     void OpenOtherListsStepwise(int activeIndex, int next);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
+    // The orders on a server (MainServer.cpp): other operators' changes refresh the lists, a
+    // connection that goes away is told and made again.
+    void WatchServer();
+    void RefreshChangedLists(const QSet<QString>& tables);
+    // Reopens a list on its current row with its marked rows marked again.
+    void RefreshKeepingMarks(TPage& page);
+    // Runs a save or delete of an edit table: another operator's change or delete since the form
+    // opened, and a lost connection, are told in the operator's terms.
+    void StoreGuarded(TTable& table, const std::function<void()>& store);
 
     TPage FPages[3];
     // The file's change stamp when the recipient list was last built.
@@ -300,6 +311,8 @@ private:
     bool FReadOnly = false;
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
+    QString FDatabaseUrl; // the orders' server, empty for the data folder's file
+    std::unique_ptr<TServerWatch> FServerWatch;
     std::optional<bgbank::TBankCodes> FBankCodes;
     // The payment type warning last shown for the order being edited, not shown twice.
     QString FPaymentTypeWarning;

@@ -7,6 +7,7 @@
 #include "app/BankDetails.h"
 #include "app/CommandLine.h"
 #include "app/PaymentFileOrders.h"
+#include "app/ServerDatabase.h"
 #include "libs/bgbank/BankCodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -51,13 +52,15 @@ int Run(const TCommandLine& commandLine) {
     if (!kind)
         return Fail(QStringLiteral("непознат вид нареждания: %1").arg(commandLine.PaymentKind));
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
-    if (!QFileInfo::exists(QDir(dataFolder).filePath(QString::fromLatin1(TDatabase::FileName))))
+    const QString server = OrderDatabaseUrl();
+    if (server.isEmpty() &&
+        !QFileInfo::exists(QDir(dataFolder).filePath(QString::fromLatin1(TDatabase::FileName))))
         return Fail(
             QStringLiteral("в %1 няма нареждания").arg(QDir::toNativeSeparators(dataFolder)));
 
-    // The record of files is written: one writer per data folder.
+    // The record of files is written: one writer per data folder (a server takes many).
     TFolderLock lock(dataFolder);
-    switch (lock.Acquire()) {
+    switch (server.isEmpty() ? lock.Acquire() : TFolderLock::Acquired) {
     case TFolderLock::Acquired:
     case TFolderLock::TakenOver:
         break;
@@ -70,6 +73,7 @@ int Run(const TCommandLine& commandLine) {
     }
     TDatabase database(QStringLiteral("ZOREL"));
     database.SetPath(dataFolder);
+    database.SetUrl(server);
     payments::TPaymentFileRegistry registry(database);
     registry.Prepare();
 
