@@ -46,6 +46,8 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    // Every window of the program carries its icon, the print preview's included.
+    QGuiApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
