@@ -38,6 +38,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/FolderLock.h"
+#include "platform/ui/AccessibleButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
@@ -47,6 +48,8 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    // The filter's check boxes run their handlers also when ticked through the accessibility bus.
+    InstallAccessibleButtons();
     // Every window of the program carries its icon, the print preview's included.
     QGuiApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
@@ -84,6 +87,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
     AttachOrderRules();
+    AttachScriptCheck();
     AttachPaymentMarker();
     OnShow = [this] {
         if (!FShown) {

@@ -157,6 +157,9 @@ public:
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
+    // A word of a text box that mixes Cyrillic and Latin letters: a warning naming the letters,
+    // the value kept.
+    void FieldScriptChange(TField* sender);
     // The check digits of the budget order's ЕИК, ЕГН and ЛНЧ: a warning, the value kept.
     void FieldIdentityChange(TField* sender, TIdentityKind kind);
     // The bank table, read on first use; what it skipped is told once.
@@ -240,6 +243,9 @@ protected:
 private:
     void CreateDataSets();
     void CreateListKeys();
+    // The look-alike letters check on every text field of the edit tables, after their own
+    // handlers.
+    void AttachScriptCheck();
     void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();
