@@ -461,8 +461,9 @@ void TMain::PopupMenu1Popup(QObject*) {
     N10->SetEnabled(ActivePage().List->Active());
     N11->SetEnabled(!FReadOnly);
     N12->SetEnabled(!FReadOnly);
+    N14->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
-    N14->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
+    N20->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
 }
 
 void TMain::N7Click() {

@@ -92,9 +92,9 @@ public:
     // „Преизчисляване в евро“.
     TMenuItem* N9 = nullptr;
     // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
-    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
     // „Файл за банката“.
-    TMenuItem* N14 = nullptr;
+    TMenuItem* N20 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -117,7 +117,7 @@ public:
     void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
-    // „Файл за банката“ (the button and the menu item N14).
+    // „Файл за банката“ (the button and the menu item N20).
     void FlatBtn3Click(QObject* sender);
     void PageControl1Change();
     void PopupMenu1Popup(QObject* sender);
@@ -151,6 +151,11 @@ public:
     // A backup picked from the list put back after a question, the current file copied first.
     void N12Click();
     bool RestoreBackup(const QString& file);
+    // The old program's tables and window settings from a folder picked in a dialog.
+    void N14Click();
+    bool ImportParadox(const QString& folder);
+    // Asks for the old program's folder; a test answers instead.
+    std::function<QString()> OnChooseFolder;
     // Asks for a file to write (save) or read; a test answers instead.
     std::function<QString(bool save, const QString& suggested)> OnChooseFile;
     QString ChooseFile(bool save, const QString& suggested);

@@ -258,7 +258,7 @@ void TMain::CreatePopupMenu() {
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
     N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
     N9 = PopupMenu1->Add(QStringLiteral("N9"), QStringLiteral("Преизчисляване в евро"));
-    N14 = PopupMenu1->Add(QStringLiteral("N14"), QStringLiteral("Файл за банката"));
+    N20 = PopupMenu1->Add(QStringLiteral("N20"), QStringLiteral("Файл за банката"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -267,6 +267,7 @@ void TMain::CreatePopupMenu() {
     N11 = PopupMenu1->Add(QStringLiteral("N11"), QStringLiteral("Импорт от CSV"));
     N12 =
         PopupMenu1->Add(QStringLiteral("N12"), QStringLiteral("Възстановяване от резервно копие"));
+    N14 = PopupMenu1->Add(QStringLiteral("N14"), QStringLiteral("Импорт от стара версия…"));
     PopupMenu1->OnPopup = [this](QObject* sender) { PopupMenu1Popup(sender); };
     N4->OnClick = [this](QObject*) { Guarded([this] { N4Click(); }); };
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
@@ -278,5 +279,6 @@ void TMain::CreatePopupMenu() {
     N10->OnClick = [this](QObject*) { Guarded([this] { N10Click(); }); };
     N11->OnClick = [this](QObject*) { Guarded([this] { N11Click(); }); };
     N12->OnClick = [this](QObject*) { Guarded([this] { N12Click(); }); };
-    N14->OnClick = [this](QObject*) { Guarded([this] { FlatBtn3Click(N14); }); };
+    N14->OnClick = [this](QObject*) { Guarded([this] { N14Click(); }); };
+    N20->OnClick = [this](QObject*) { Guarded([this] { FlatBtn3Click(N20); }); };
 }

@@ -266,11 +266,11 @@ TEST_F(MainPaymentFileTest, DirectDebitsAndThePopupMenu) {
     AddOrder(TOrderKind::DirDebData, {{"F4", "Платец"}});
     RefreshLists();
     Window->PopupMenu1Popup(nullptr);
-    EXPECT_TRUE(Window->N14->Enabled());
-    EXPECT_EQ(Window->N14->Caption(), "Файл за банката");
+    EXPECT_TRUE(Window->N20->Enabled());
+    EXPECT_EQ(Window->N20->Caption(), "Файл за банката");
     Window->PageControl1->setCurrentIndex(2);
     Window->PopupMenu1Popup(nullptr);
-    EXPECT_FALSE(Window->N14->Enabled());
+    EXPECT_FALSE(Window->N20->Enabled());
     zorel::test::TEnvGuard out("ZOREL_PAYMENT_FILE", Out());
     EXPECT_FALSE(Window->WritePaymentFile());
     EXPECT_TRUE(LastMessage().Text.startsWith("Директните дебити не се изпращат"));
