@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/OrderTables.h"
 #include "app/PaymentFileCommand.h"
+#include "app/ServerDatabase.h"
 #include "libs/payments/PainSchema.h"
 #include "libs/payments/PaymentFileRegistry.h"
 #include "platform/db/Database.h"
@@ -84,6 +85,7 @@ protected:
     void SetUp() override {
         QDir().mkpath(Data());
         Database.SetPath(Data());
+        Database.SetUrl(OrderDatabaseUrl()); // the test server's schema, when there is one
         TTable table;
         DefineEditTable(table, TOrderKind::KrPrevData, &Database);
         table.CreateTable();
@@ -146,14 +148,22 @@ TEST_F(PaymentFileCommandTest, WritesRecordsAndRefusesASecondFile) {
     EXPECT_EQ(Run({"--ids", "99"}), 1) << "an order that is not there";
 }
 
-TEST_F(PaymentFileCommandTest, RefusesFaultsAndALockedFolder) {
+TEST_F(PaymentFileCommandTest, RefusesFaults) {
     Add("Иван Петров", "BGN");
     EXPECT_EQ(Run({}), 1);
     EXPECT_FALSE(QFileInfo::exists(Out()));
+}
 
+TEST_F(PaymentFileCommandTest, RefusesAFolderAnotherInstanceWrites) {
+    if (!OrderDatabaseUrl().isEmpty())
+        GTEST_SKIP() << "a server takes many writers";
+    Add("Иван Петров");
     TFolderLock other(Data());
     ASSERT_EQ(other.Acquire(), TFolderLock::Acquired);
-    EXPECT_EQ(Run({"--again"}), 1);
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_FALSE(QFileInfo::exists(Out()));
+    other.Release();
+    EXPECT_EQ(Run({}), 0);
 }
 
 } // namespace
