@@ -104,6 +104,7 @@ void TReportPrinter::ReadRecords(const TProgress& progress) {
         QString joined;
         for (std::size_t c = 0; c < FColumnCount; ++c) {
             cells[c] = TReportTable::CellText(columns[c]);
+            cells[c].replace(Separator, QLatin1Char(' '));
             if (c > 0)
                 joined += Separator;
             joined += cells[c];
