@@ -572,6 +572,8 @@ bool TReportPrinter::WritePdf(const QString& fileName, QString* error,
         printer.setDocName(FHeading.TitleLine());
         if (!Print(printer, progress))
             return fail(QStringLiteral("Записът е спрян."));
+        if (printer.printerState() == QPrinter::Error)
+            return fail(QStringLiteral("Файлът не може да бъде записан."));
     }
     if (!output.Commit())
         return fail(output.Error());
