@@ -135,6 +135,7 @@ TEST_F(DataCommandsTest, RestorePutsAPickedCopyBackAfterAQuestion) {
 }
 
 TEST_F(DataCommandsTest, DamagedCopyIsNotRestored) {
+    ZOREL_FILE_ONLY("copies of the file");
     AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Иван")}});
     RefreshLists();
     QDir().mkpath(backup::Folder(Window->Database1));
@@ -173,6 +174,7 @@ protected:
 };
 
 TEST_F(CommandLineData, ExportImportBackupsAndRestore) {
+    ZOREL_FILE_ONLY("copies of the file");
     const QString in = Home.File("in.csv"), out = Home.File("out.csv");
     {
         QFile f(in);
