@@ -73,7 +73,7 @@ TEST_F(MainPrintTest, BudgetOrderLineHoldsEveryValueInItsSlot) {
         {"f0", "Банка ДСК ЕАД     ", "a string padded to its width + 1"},
         {"f1", QString(18, ' '), "a blank string takes its whole slot"},
         {"f3", "15 септември 2024 ", "the long date with the Bulgarian month name"},
-        {"f10", "1234,5       ", "the general number form with the decimal comma"},
+        {"f10", "1234,50      ", "two decimals after the decimal comma"},
         {"f11", QString(35, QChar(u'Ж')) + ' ', "a full-width string is followed by one blank"},
         {"f14", "01092024 ", "ddmmyyyy"},
         {"f26", "160924 ", "ddmmyy"},

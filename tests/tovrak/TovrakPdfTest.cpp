@@ -173,13 +173,14 @@ TEST(TovrakPdfOrderTest, RealisticBudgetOrderReadsBackWordForWord) {
 TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
     const struct {
         const char* Amount;
+        const char* Digits; // as printed
         const char* Currency;
         const char* Words;
         int Lines;
     } cases[] = {
-        {"1234,5", "EUR", "хиляда двеста тридесет и четири евро и 50 евроцента", 1},
-        {"2,01", "BGN", "два лева и 01 стотинка", 1},
-        {"777777777,77", "BGN",
+        {"1234,5", "1234,50", "EUR", "хиляда двеста тридесет и четири евро и 50 евроцента", 1},
+        {"2,01", "2,01", "BGN", "два лева и 01 стотинка", 1},
+        {"777777777,77", "777777777,77", "BGN",
          "седемстотин седемдесет и седем милиона седемстотин седемдесет и седем хиляди "
          "седемстотин седемдесет и седем лева и 77 стотинки",
          2},
@@ -203,7 +204,7 @@ TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
         std::string text;
         std::vector<double> lineTops;
         for (const TWord& word : Words(pdf)) {
-            if (word.Text == c.Amount || word.Text == c.Currency)
+            if (word.Text == c.Digits || word.Text == c.Currency)
                 continue;
             EXPECT_GE(word.XMin * mmPerPt, 5 + box.left() * s - tolerance) << word.Text;
             EXPECT_LE(word.XMax * mmPerPt, 5 + (box.left() + box.width()) * s + tolerance)
