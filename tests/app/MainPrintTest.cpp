@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
@@ -216,4 +217,56 @@ TEST_F(MainPrintTest, JobFileReplacesASymbolicLinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(JobLines().size(), 3);
     EXPECT_EQ(QDir(Home.Path()).entryList({"ZOREL.txt.*"}, QDir::Files), QStringList())
         << "no temporary file left behind";
+}
+
+// Stored amounts with more decimals (came in past the edit form) are printed with the digits of
+// the cents their words name: two decimals, rounded half up, never an exponent. Read back from
+// the PDF the printing library writes.
+TEST_F(MainPrintTest, PrintedDigitsAndWordsOfAStoredAmountAgree) {
+    const struct {
+        double Stored;
+        const char* Digits;
+        const char* Words;
+    } cases[] = {
+        {0.005, "0,01", "нула евро и 01 евроцент"},
+        {1.005, "1,01", "едно евро и 01 евроцент"},
+        {2.675, "2,68", "две евро и 68 евроцента"},
+        {1234.565, "1234,57", "хиляда двеста тридесет и четири евро и 57 евроцента"},
+        {1e-7, "0,00", "нула евро"},
+        {999999999.99, "999999999,99",
+         "деветстотин деветдесет и девет милиона деветстотин деветдесет и девет хиляди "
+         "деветстотин деветдесет и девет евро и 99 евроцента"},
+    };
+    for (const auto& c : cases) {
+        const int id = AddOrder(TOrderKind::PlNarData, {{"f9", "EUR"}, {"f10", 1.0}});
+        Window->Database1.Execute("UPDATE PlNarData SET F10 = ? WHERE ID = ?", {c.Stored, id});
+    }
+    RefreshLists();
+    Window->PageControl1->setCurrentIndex(0);
+    Window->SpinEdit5->SetText("1");
+    Window->SpinEdit6->SetText("1");
+    TQuery& list = Window->qryPlNarData;
+    for (int recNo = 1; recNo <= list.RecordCount(); ++recNo) {
+        list.SetRecNo(recNo);
+        Window->KelDBGrid1->SelectedRows().Insert(list.GetBookmark());
+    }
+    const QString pdf = Home.File("amounts.pdf");
+    qputenv("TOVRAK_PDF", pdf.toLocal8Bit());
+    Window->PrintLibraryName = QStringLiteral(TOVRAK_LIBRARY);
+    Window->FlatBtn2Click(nullptr);
+    qunsetenv("TOVRAK_PDF");
+    ASSERT_TRUE(Seam.Messages().empty()) << Seam.Messages()[0].Text.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(Slot(JobLines(), i, "f10").trimmed(), QString::fromUtf8(cases[i].Digits));
+    QProcess text;
+    text.start("pdftotext", {"-raw", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
+    ASSERT_GE(pages.size(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString page = QString(pages[i]).replace('\n', ' ');
+        EXPECT_TRUE(page.contains(QString::fromUtf8(cases[i].Digits))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8(cases[i].Words))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QRegularExpression("\\d[eE][-+]?\\d"))) << page.toStdString();
+    }
 }
