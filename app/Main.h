@@ -173,6 +173,8 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // The most copies of each order one print takes.
+    static constexpr int MaxCopies = 99;
     // Another instance writes to the data folder and the operator chose to look only: every
     // command that writes is disabled and the kept settings are not written.
     bool ReadOnly() const { return FReadOnly; }
@@ -228,6 +230,12 @@ private:
     // older version) is left out and told, instead of ending the command.
     void CopyCurrentOrder(TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // "Копия" takes whole numbers from 1 to MaxCopies and "На стр." from 1 to the forms of the
+    // active page's kind that fit an A4 sheet from "Отгоре" at "Мащаб Y"; a refused typing is told
+    // on the status bar.
+    void PreparePrintSettings();
+    // Follows "Отгоре", "Мащаб Y" and the active page with the bound of "На стр.".
+    void FollowPrintBounds();
     // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
     // Opens the lists of the pages other than the active one, then the recipient list.

@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
+#include <QApplication>
 #include <QRegularExpression>
 
 #include "app/Main.h"
+#include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
 #include "platform/db/Formats.h"
 #include "platform/ui/SpinEdit.h"
@@ -269,4 +272,66 @@ TEST_F(MainPrintTest, PrintedDigitsAndWordsOfAStoredAmountAgree) {
         EXPECT_TRUE(page.contains(QString::fromUtf8(cases[i].Words))) << page.toStdString();
         EXPECT_FALSE(page.contains(QRegularExpression("\\d[eE][-+]?\\d"))) << page.toStdString();
     }
+}
+
+// „Копия“ takes whole numbers from 1 to 99 and „На стр.“ from 1 to the forms of the active kind
+// that fit the sheet from „Отгоре“ at „Мащаб Y“ (worked out by hand: a budget order 129.8 mm and
+// a transfer 89.5 mm high at 85 %, a transfer 52.6 mm at 50 %); a refused typing is told.
+TEST_F(MainPrintTest, CopiesAndFormsPerSheetTakeOnlyWholeNumbersInBounds) {
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    TSpinEdit* copies = Window->SpinEdit5;
+    TSpinEdit* perSheet = Window->SpinEdit6;
+    EXPECT_EQ(copies->MinValue(), 1);
+    EXPECT_EQ(copies->MaxValue(), 99);
+    const struct {
+        int Page;
+        const char* Top;
+        const char* ScaleY;
+        int Fit;
+    } bounds[] = {{0, "5", "85", 2}, {1, "5", "85", 3}, {2, "5", "85", 3},
+                  {1, "5", "50", 5}, {1, "200", "85", 1}, {0, "5", "x", 99}};
+    for (const auto& b : bounds) {
+        Window->PageControl1->setCurrentIndex(b.Page);
+        Window->SpinEdit2->SetText(b.Top);
+        Window->SpinEdit4->SetText(b.ScaleY);
+        EXPECT_EQ(perSheet->MinValue(), 1) << b.Page << " " << b.Top << " " << b.ScaleY;
+        EXPECT_EQ(perSheet->MaxValue(), b.Fit) << b.Page << " " << b.Top << " " << b.ScaleY;
+    }
+    Window->SpinEdit2->SetText("5");
+    Window->SpinEdit4->SetText("85");
+    Window->PageControl1->setCurrentIndex(1);
+    const struct {
+        TSpinEdit* Spin;
+        const char* Typed;
+        const char* Shown;
+        const char* Notice; // empty: nothing refused
+    } typing[] = {
+        {perSheet, "3", "3", ""},
+        {perSheet, "4", "", "„На стр.“ приема само цели числа от 1 до 3"},
+        {perSheet, "2a", "2", "„На стр.“ приема само цели числа от 1 до 3"},
+        {copies, "12", "12", ""},
+        {copies, "abc", "", "„Копия“ приема само цели числа от 1 до 99"},
+        {copies, "100", "10", "„Копия“ приема само цели числа от 1 до 99"},
+    };
+    for (const auto& t : typing) {
+        t.Spin->setFocus();
+        t.Spin->SetText("");
+        Window->ShowNotice(QString());
+        QTest::keyClicks(t.Spin, QString::fromUtf8(t.Typed));
+        EXPECT_EQ(t.Spin->Text(), QString::fromUtf8(t.Shown)) << t.Typed;
+        const QString shown = Window->UStatusBarSec1->Panel(2)->Text();
+        if (*t.Notice)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(t.Notice))) << t.Typed << ": "
+                                                                      << shown.toStdString();
+        else
+            EXPECT_EQ(shown, QString()) << t.Typed;
+    }
+    // Left empty, the box gets its last good number back.
+    copies->setFocus();
+    copies->SetText("7");
+    copies->SetText("");
+    Window->SpinEdit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(copies->Text(), "7");
 }
