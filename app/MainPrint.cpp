@@ -81,10 +81,10 @@ void TMain::FollowPrintBounds() {
     const int top = SpinEdit2->Text().trimmed().toInt(&topOk);
     const int scaleY = SpinEdit4->Text().trimmed().toInt(&scaleOk);
     // Settings that are not numbers are the printing library's to refuse; no bound from them.
-    const int fit = topOk && scaleOk
-                        ? paperforms::FormsThatFit(paperforms::PaperForm(ActivePage().Kind), top,
-                                                   scaleY)
-                        : MaxCopies;
+    const int fit =
+        topOk && scaleOk
+            ? paperforms::FormsThatFit(paperforms::PaperForm(ActivePage().Kind), top, scaleY)
+            : MaxCopies;
     SpinEdit6->SetWholeNumbers(1, std::clamp(fit, 1, MaxCopies));
 }
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/PanelEdit.h"
-#include "libs/bgbank/AmountText.h"
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
+#include "libs/bgbank/AmountText.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/Query.h"

@@ -159,7 +159,8 @@ QString AmountInWords(qint64 cents, const QString& currency) {
     const int fraction = int(magnitude % 100);
 
     QString words = negative ? QStringLiteral("минус ") : QString();
-    words += whole < quint64(WordsLimit) ? NumberWords(qint64(whole), c.Gender) : QString::number(whole);
+    words +=
+        whole < quint64(WordsLimit) ? NumberWords(qint64(whole), c.Gender) : QString::number(whole);
     const QString unit = whole == 1 ? c.One : c.Many;
     if (!unit.isEmpty())
         words += ' ' + unit;

@@ -98,12 +98,12 @@ QString SheetFaultMessage(const paperforms::TSheetFault& fault, const QString& f
     const QString limitUnit =
         perSheet ? (fault.Limit == 1 ? QStringLiteral(" бланка") : QStringLiteral(" бланки"))
                  : valueUnit;
-    const QString fix = fault.AtLeast
-                            ? QString("%1: най-малко %2%3").arg(setting).arg(fault.Limit).arg(limitUnit)
-                            : QString("%1: най-много %2%3 %4")
-                                  .arg(setting)
-                                  .arg(fault.Limit)
-                                  .arg(limitUnit, QString::fromUtf8(name.Given));
+    const QString fix =
+        fault.AtLeast ? QString("%1: най-малко %2%3").arg(setting).arg(fault.Limit).arg(limitUnit)
+                      : QString("%1: най-много %2%3 %4")
+                            .arg(setting)
+                            .arg(fault.Limit)
+                            .arg(limitUnit, QString::fromUtf8(name.Given));
     return QString("С \"%1\" %2%3 в %4 бланка излиза извън листа A4 (210 x 297 mm) и би била "
                    "отрязана или изпусната. %5. Нищо не е отпечатано.")
         .arg(setting)

@@ -95,9 +95,8 @@ public:
         const qint64 cents = parsed.value_or(0);
         for (size_t i = 0; i < FJob.Fields.size(); ++i) {
             const TJobField& field = FJob.Fields[i];
-            const bool amount =
-                parsed &&
-                field.Name.compare(QLatin1String(FForm.AmountField), Qt::CaseInsensitive) == 0;
+            const bool amount = parsed && field.Name.compare(QLatin1String(FForm.AmountField),
+                                                             Qt::CaseInsensitive) == 0;
             PaintValue(field, formMm,
                        amount ? bgbank::AmountDigits(cents) : values.value(qsizetype(i)));
         }
@@ -199,9 +198,8 @@ private:
         if (!box || value.isEmpty())
             return;
         const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
-        TSizedFont& font =
-            FontOfSize(FitPointSize(boxMm, std::max(field.Width, int(value.size())),
-                                    FAdvanceMmPerPoint, FHeightMmPerPoint));
+        TSizedFont& font = FontOfSize(FitPointSize(boxMm, std::max(field.Width, int(value.size())),
+                                                   FAdvanceMmPerPoint, FHeightMmPerPoint));
         PaintLine(font, ToDevice(boxMm), value);
     }
 

@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 

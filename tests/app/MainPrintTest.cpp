@@ -1,11 +1,11 @@
 // The print job file "ZOREL.txt" and the hand-off to the printing library.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTest>
-#include <QApplication>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "app/Main.h"
 #include "components/controls/UStatusBarSec.h"
@@ -289,7 +289,7 @@ TEST_F(MainPrintTest, CopiesAndFormsPerSheetTakeOnlyWholeNumbersInBounds) {
         const char* Top;
         const char* ScaleY;
         int Fit;
-    } bounds[] = {{0, "5", "85", 2}, {1, "5", "85", 3}, {2, "5", "85", 3},
+    } bounds[] = {{0, "5", "85", 2}, {1, "5", "85", 3},   {2, "5", "85", 3},
                   {1, "5", "50", 5}, {1, "200", "85", 1}, {0, "5", "x", 99}};
     for (const auto& b : bounds) {
         Window->PageControl1->setCurrentIndex(b.Page);
@@ -322,8 +322,8 @@ TEST_F(MainPrintTest, CopiesAndFormsPerSheetTakeOnlyWholeNumbersInBounds) {
         EXPECT_EQ(t.Spin->Text(), QString::fromUtf8(t.Shown)) << t.Typed;
         const QString shown = Window->UStatusBarSec1->Panel(2)->Text();
         if (*t.Notice)
-            EXPECT_TRUE(shown.contains(QString::fromUtf8(t.Notice))) << t.Typed << ": "
-                                                                      << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(t.Notice)))
+                << t.Typed << ": " << shown.toStdString();
         else
             EXPECT_EQ(shown, QString()) << t.Typed;
     }

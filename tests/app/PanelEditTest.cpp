@@ -225,9 +225,9 @@ TEST_P(PanelEditForms, AmountWithMoreThanTwoDecimalsIsRefusedAsTyped) {
         Click(form->FlatBtn1);
         QTest::qWait(0);
         ASSERT_EQ(seam.Messages().size(), 1u) << typed;
-        EXPECT_EQ(seam.Messages()[0].Text,
-                  QString::fromUtf8(
-                      "Сумата може да има най-много два знака след десетичната запетая."))
+        EXPECT_EQ(
+            seam.Messages()[0].Text,
+            QString::fromUtf8("Сумата може да има най-много два знака след десетичната запетая."))
             << typed;
         EXPECT_EQ(seam.Messages()[0].Type, mtError);
         EXPECT_EQ(amount->text(), QString::fromUtf8(typed)) << "the typing stays";

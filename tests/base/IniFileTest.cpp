@@ -94,10 +94,8 @@ TEST(IniFile, ReadsOnlyARegularFile) {
         const char* Error; // part of ReadError()
         int A;
     } cases[] = {
-        {fifo, "именуван канал", 0},
-        {dir.filePath("folder.ini"), "папка", 0},
-        {"/dev/zero", "устройство", 0},
-        {dir.filePath("missing.ini"), "", 0},
+        {fifo, "именуван канал", 0},        {dir.filePath("folder.ini"), "папка", 0},
+        {"/dev/zero", "устройство", 0},     {dir.filePath("missing.ini"), "", 0},
         {dir.filePath("plain.ini"), "", 1},
     };
     for (const auto& c : cases) {

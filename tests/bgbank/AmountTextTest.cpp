@@ -79,15 +79,16 @@ TEST(AmountText, MoreThanTwoDecimals) {
         const char* Text;
         bool More;
     } cases[] = {
-        {"1234,565", true}, {"1234.565", true}, {"0,001", true},    {"0,0000001", true},
-        {"1,5", false},     {"1,50", false},    {"1,500", false},   {"12", false},
-        {"", false},        {"1 234,56", false}, {"1,23 4", true},  {"abc", false},
-        {"1,2x5", false},   {",123", true},     {"-0,125", true},   {"1,000000", false},
+        {"1234,565", true}, {"1234.565", true},  {"0,001", true},  {"0,0000001", true},
+        {"1,5", false},     {"1,50", false},     {"1,500", false}, {"12", false},
+        {"", false},        {"1 234,56", false}, {"1,23 4", true}, {"abc", false},
+        {"1,2x5", false},   {",123", true},      {"-0,125", true}, {"1,000000", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HasMoreThanTwoDecimals(QString::fromUtf8(c.Text)), c.More) << c.Text;
-    EXPECT_EQ(MoreThanTwoDecimalsMessage(),
-              QString::fromUtf8("Сумата може да има най-много два знака след десетичната запетая."));
+    EXPECT_EQ(
+        MoreThanTwoDecimalsMessage(),
+        QString::fromUtf8("Сумата може да има най-много два знака след десетичната запетая."));
 }
 
 } // namespace

@@ -163,17 +163,17 @@ TEST(TovrakPdfOrderTest, EveryOrderIsPrintedOrTheSettingsAreRefused) {
         for (int perSheet = 1; perSheet <= 6; ++perSheet) {
             int scaleX = scales[(perSheet + kind) % 5], scaleY = scales[(perSheet + 2 * kind) % 5];
             int n = perSheet;
-            const std::string reason = "kind " + std::to_string(kind) + ", N = " +
-                                       std::to_string(n) + ", scales " + std::to_string(scaleX) +
-                                       " / " + std::to_string(scaleY);
+            const std::string reason = "kind " + std::to_string(kind) +
+                                       ", N = " + std::to_string(n) + ", scales " +
+                                       std::to_string(scaleX) + " / " + std::to_string(scaleY);
             TTempFolder folder;
             const std::string pdf = folder.File("out.pdf");
             const auto print = [&] {
                 fs::remove(pdf);
-                test::WriteBytes(folder.File("ZOREL.txt"),
-                                 test::JobFileBytes(test::HeaderLine(kind, left, top, scaleX,
-                                                                     scaleY, copies, n),
-                                                    test::LayoutLine(fields), dataLines));
+                test::WriteBytes(
+                    folder.File("ZOREL.txt"),
+                    test::JobFileBytes(test::HeaderLine(kind, left, top, scaleX, scaleY, copies, n),
+                                       test::LayoutLine(fields), dataLines));
                 return PrintThroughLibrary(folder.File("ZOREL.txt"), pdf);
             };
             std::string errors = print();
