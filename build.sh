@@ -8,20 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Debian packages of the build, the tests and the package check (file and lintian for the .deb,
+# appstream for its metainfo, zlib1g-dev for libxlsxwriter's link line).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
-          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev python3)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev zlib1g-dev python3
+          file lintian appstream postgresql libpq-dev)
+tools/install_packages.sh "${packages[@]}"
 
 # Worktrees of one repository share the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -72,9 +66,8 @@ test)
     run_tests build
     echo "== the tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DZOREL_SANITIZE=ON -DZOREL_BENCHMARKS=OFF
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-        LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
-        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" run_tests build-asan
+    # The sanitizers' options and suppressions are compiled into the test programs.
+    run_tests build-asan
     ;;
 *)
     echo "usage: $0 run|test|package" >&2

@@ -1,9 +1,15 @@
 #include "app/CommandLine.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <functional>
 
+#include "app/DataCommands.h"
+#include "app/ServerDatabase.h"
+#include "platform/base/Error.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 
 #ifndef ZOREL_VERSION
@@ -40,6 +46,44 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
                 result.Action = TCommandLine::Paths;
         } else if (arg == "--demo") {
             result.Demo = true;
+        } else if (arg == "--setup-database" || arg == "--copy-orders-to") {
+            const bool copy = arg == "--copy-orders-to";
+            const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith('-');
+            if (copy && !hasValue) {
+                result.Action = TCommandLine::Error;
+                result.ErrorText = QStringLiteral("%1 иска адрес на сървъра").arg(arg);
+                return result;
+            }
+            if (result.Action == TCommandLine::Run)
+                result.Action = copy ? TCommandLine::CopyOrders : TCommandLine::SetupDatabase;
+            if (hasValue)
+                result.Address = arguments[++i];
+        } else if (arg == "--add") {
+            result.Add = true;
+        } else if (arg == "--export-csv" || arg == "--import-csv") {
+            if (i + 2 >= arguments.size()) {
+                result.Action = TCommandLine::Error;
+                result.ErrorText = QStringLiteral("%1 иска вид нареждания и файл").arg(arg);
+                return result;
+            }
+            result.Action =
+                arg == "--export-csv" ? TCommandLine::ExportCsv : TCommandLine::ImportCsv;
+            result.Kind = arguments[++i];
+            result.File = arguments[++i];
+        } else if (arg == "--keep-duplicates") {
+            result.KeepDuplicates = true;
+        } else if (arg == "--backups") {
+            result.Action = TCommandLine::Backups;
+        } else if (arg == "--restore") {
+            if (i + 1 >= arguments.size()) {
+                result.Action = TCommandLine::Error;
+                result.ErrorText = QStringLiteral("--restore иска файл");
+                return result;
+            }
+            result.Action = TCommandLine::Restore;
+            result.File = arguments[++i];
+        } else if (arg == "--yes") {
+            result.Yes = true;
         } else if (QtValueOptions.contains(arg)) {
             ++i; // its value belongs to it
         } else if (QtFlagOptions.contains(arg)) {
@@ -65,10 +109,27 @@ QString HelpText() {
         "  -v, --version  показва версията и излиза\n"
         "      --paths    показва папките, които програмата ползва, и излиза\n"
         "      --demo     зарежда примерни нареждания в празните таблици и стартира\n"
+        "      --setup-database [АДРЕС]\n"
+        "                 създава и обновява таблиците на сървъра PostgreSQL (по подразбиране\n"
+        "                 този от настройката) и излиза; за администратора на базата\n"
+        "      --copy-orders-to АДРЕС [--add]\n"
+        "                 копира нарежданията от файла на програмата на сървъра в една\n"
+        "                 транзакция; отказва, ако таблиците там не са празни, освен с --add\n"
+        "      --export-csv ВИД ФАЙЛ  записва нарежданията от вида във ФАЙЛ (CSV)\n"
+        "      --import-csv ВИД ФАЙЛ  добавя нарежданията от ФАЙЛ (CSV); с --keep-duplicates\n"
+        "                  добавя и тези, които вече ги има\n"
+        "      --backups  показва резервните копия на нарежданията\n"
+        "      --restore ФАЙЛ  възстановява нарежданията от резервно копие (след въпрос;\n"
+        "                  с --yes без въпрос)\n"
+        "ВИД: budget (PlNarData), credit (KrPrevData) или debit (DirDebData).\n"
         "\n"
         "Папката на програмата е ZOREL_HOME, ако е зададена; иначе папката на изпълнимия\n"
         "файл, ако в нея може да се пише и програмата не е инсталирана; иначе\n"
-        "$XDG_DATA_HOME/zorel (~/.local/share/zorel).\n");
+        "$XDG_DATA_HOME/zorel (~/.local/share/zorel).\n"
+        "\n"
+        "Нарежданията са на сървър PostgreSQL, когато ZOREL_DATABASE или [Database] Url= в\n"
+        "~/.config/zorel/zorel.ini дава адреса му (postgresql://сървър/база); паролата е в\n"
+        "~/.pgpass, не в адреса.\n");
 }
 
 QString VersionText() {
@@ -87,6 +148,56 @@ QString PathsText() {
         .arg(app, ConfigFolder(), file);
 }
 
+namespace {
+
+// Runs a command's work; an error is printed and gives the exit code 1.
+int Reported(const std::function<void()>& work) {
+    try {
+        work();
+        return 0;
+    } catch (const EDatabaseError& e) {
+        Print(stderr, QStringLiteral("zorel: %1\n").arg(e.Message()));
+    } catch (const EError& e) {
+        Print(stderr, QStringLiteral("zorel: %1\n").arg(e.Message()));
+    }
+    return 1;
+}
+
+} // namespace
+
+int RunSetupDatabase(const QString& address) {
+    return Reported([&] {
+        const QString url = address.isEmpty() ? OrderDatabaseUrl() : address;
+        if (url.isEmpty())
+            throw EError(QStringLiteral("Няма адрес на сървър: дайте го след --setup-database, "
+                                        "в ZOREL_DATABASE или в [Database] Url= на zorel.ini."));
+        TDatabase database(QStringLiteral("ZOREL"));
+        database.SetUrl(url);
+        const QString done = SetupOrderTables(database);
+        Print(stdout, QStringLiteral("База данни %1:\n%2\n").arg(database.ServerName(), done));
+    });
+}
+
+int RunCopyOrders(const QString& address, bool add) {
+    return Reported([&] {
+        const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
+        TDatabase source(QStringLiteral("ZOREL"));
+        source.SetPath(dataFolder);
+        if (!QFileInfo::exists(source.FilePath()))
+            throw EError(QStringLiteral("Няма файл с нареждания: %1").arg(source.FilePath()));
+        source.ReadOnly = true;
+        TDatabase target(QStringLiteral("ZOREL"));
+        target.SetUrl(address);
+        if (!target.IsServer())
+            throw EError(QStringLiteral("--copy-orders-to иска адрес на сървър PostgreSQL."));
+        const int copied = CopyOrders(source, target, add,
+                                      [](const QString& line) { Print(stderr, line + '\n'); });
+        Print(stdout, QStringLiteral("Копирани са %1 нареждания на %2.\n")
+                          .arg(copied)
+                          .arg(target.ServerName()));
+    });
+}
+
 int RunCommandLine(const TCommandLine& commandLine) {
     switch (commandLine.Action) {
     case TCommandLine::Run:
@@ -100,6 +211,15 @@ int RunCommandLine(const TCommandLine& commandLine) {
     case TCommandLine::Paths:
         Print(stdout, PathsText());
         return 0;
+    case TCommandLine::SetupDatabase:
+        return RunSetupDatabase(commandLine.Address);
+    case TCommandLine::CopyOrders:
+        return RunCopyOrders(commandLine.Address, commandLine.Add);
+    case TCommandLine::ExportCsv:
+    case TCommandLine::ImportCsv:
+    case TCommandLine::Backups:
+    case TCommandLine::Restore:
+        return RunDataCommand(commandLine);
     case TCommandLine::Error:
         Print(stderr,
               QStringLiteral("zorel: %1\nОпитайте „zorel --help“.\n").arg(commandLine.ErrorText));

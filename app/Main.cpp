@@ -1,6 +1,8 @@
 #include "app/Main.h"
 #include "app/Backups.h"
 #include "app/ProgramIcon.h"
+#include "app/ServerDatabase.h"
+#include "app/ServerWatch.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -8,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -45,9 +49,11 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
     SetApplicationTitle(QStringLiteral("ЗОРЕЛ"));
-    resize(781, 627);
+    // Fits a 1366×768 screen at 125 % (1093×614) with a panel and a title bar.
+    resize(781, 540);
     CreateDataSets();
     CreateControls();
+    CreateListKeys();
     CreateStoreForm();
     FPages[0] = {0,
                  TOrderKind::PlNarData,
@@ -81,6 +87,9 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
         }
     };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { SaveSettings(); });
     SetBackupNotice([this](const QString& message) { ShowNotice(message); });
 }
 
@@ -177,7 +186,13 @@ void TMain::CreateDataSets() {
 void TMain::FormShow() {
     const QString dataFolder = ApplicationFolder() + QStringLiteral("data");
     QDir().mkpath(dataFolder);
-    if (!TakeDataFolderLock(dataFolder))
+    // Orders on a server need no lock of the data folder: the server keeps the writers apart.
+    if (!CallGuarded([this] {
+            FDatabaseUrl = OrderDatabaseUrl();
+            return true;
+        }))
+        return;
+    if (FDatabaseUrl.isEmpty() && !TakeDataFolderLock(dataFolder))
         return;
     // The operator's settings come back before the filter controls get their handlers, so that
     // restoring them refreshes nothing.
@@ -342,8 +357,20 @@ void TMain::PrepareDatabase() {
     Database1.Close();
     Database1.SetPath(dataFolder);
     Database1.PrivateDir = tempFolder;
+    Database1.SetUrl(FDatabaseUrl);
     if (FReadOnly)
         return; // tables, upgrade and indexes are the writer's
+    if (Database1.IsServer()) {
+        // Missing tables are made where the operator's role may (else the message says to run
+        // the administrator's setup); the indexes and the change notices are the setup's. Copies
+        // are the server's own (pg_dump).
+        for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
+            if (!table->Exists())
+                table->CreateTable();
+        UpgradePlNarData();
+        WatchServer();
+        return;
+    }
     // The file is read first, so that a lock held by another program is waited for here.
     Database1.TableNames();
     // The day's copy of the orders before this start writes anything.
@@ -356,27 +383,15 @@ void TMain::PrepareDatabase() {
 }
 
 void TMain::CreateListIndexes() {
-    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
-    // list read F4. Tables of older versions get them on their first start.
-    for (TOrderKind kind :
-         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
-        const QString table = QString::fromLatin1(OrderTableName(kind));
-        TTransaction transaction(Database1);
-        for (const auto& [suffix, columns] :
-             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
-              std::pair{"Date", "F3"}})
-            Database1.Execute(
-                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
-                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
-        transaction.Commit();
-    }
+    CreateOrderIndexes(Database1);
 }
 
 void TMain::UpgradePlNarData() {
     if (Database1.ColumnNames(QStringLiteral("PlNarData"))
             .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
         return;
-    BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
+    if (!Database1.IsServer())
+        BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
     TQuery alter;
     alter.Database = &Database1;
     alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
@@ -401,6 +416,9 @@ void TMain::PopupMenu1Popup(QObject*) {
     N5->SetEnabled(filled && !FReadOnly);
     N9->SetEnabled(filled && !FReadOnly);
     N4->SetEnabled(!FReadOnly);
+    N10->SetEnabled(ActivePage().List->Active());
+    N11->SetEnabled(!FReadOnly);
+    N12->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 
@@ -410,11 +428,17 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
-    // The kept settings are the writer's: a read-only instance leaves them as they are.
-    if (!FReadOnly && !FClosing)
-        StoreForm1->Save(0);
+    SaveSettings();
     if (FLock)
         FLock->Release();
+}
+
+void TMain::SaveSettings() {
+    // Nothing to keep before the stored settings were restored: saving then would write the
+    // initial ones over them. The kept settings are the writer's: a read-only instance leaves
+    // them as they are.
+    if (FShown && !FReadOnly && !FClosing)
+        StoreForm1->Save(0);
 }
 
 // ---- kept settings ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // The main window: three pages of orders, one filter bar over all of them, the print settings,
 // and the commands that add, edit, delete and print orders.
 #include <QDate>
+#include <QPoint>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -34,6 +36,7 @@ class TKelDBGrid;
 class TMenuItem;
 class TPaperFormEdit;
 class TPopupMenu;
+class TServerWatch;
 class TSpinEdit;
 class TStoreForm;
 class TUStatusBarSec;
@@ -86,6 +89,8 @@ public:
               *N6 = nullptr, *N7 = nullptr, *N8 = nullptr;
     // „Преизчисляване в евро“.
     TMenuItem* N9 = nullptr;
+    // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -103,6 +108,9 @@ public:
     // Handlers.
     void FormShow();
     void FormClose(TCloseAction& action);
+    // Saves the operator's settings as closing the window does: on close, on the end signal and
+    // when the session manager asks the programs to keep their data before a logout.
+    void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
     void PageControl1Change();
@@ -126,6 +134,20 @@ public:
     // Clears the marks and the block of the active page's grid, as Alt+F4 does where no window
     // manager takes that key.
     void N8Click();
+    // The CSV of the active page's marked orders (all of them when none is marked) into a file
+    // the operator names; false (told) when it cannot be written.
+    void N10Click();
+    bool ExportCsv(const QString& file);
+    // Orders of a CSV file added to the active page's table after the checks, a question about
+    // those already there and a backup; returns how many were added.
+    void N11Click();
+    int ImportCsv(const QString& file);
+    // A backup picked from the list put back after a question, the current file copied first.
+    void N12Click();
+    bool RestoreBackup(const QString& file);
+    // Asks for a file to write (save) or read; a test answers instead.
+    std::function<QString(bool save, const QString& suggested)> OnChooseFile;
+    QString ChooseFile(bool save, const QString& suggested);
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
@@ -142,6 +164,16 @@ public:
     // at 1.95583, after a question that tells how many and the totals before and after; a backup
     // copy of the order file first, then all of them in one transaction.
     void N9Click();
+
+    // What a key pressed in a list does: passed on to the grid, opens the current order as
+    // „Редакция“ (Enter), or refused with ListEditRefusal (the keys that would change the
+    // read-only list: F2, Insert, F5, F6, and typing, told once a word).
+    enum TListKeyAction { lkPass, lkEditOrder, lkRefuse, lkTyping };
+    static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
+    static constexpr const char* ListEditRefusal =
+        "Нарежданията се променят през менюто с десния бутон: Нов, Редакция, Изтриване.";
+    // Opens the active list's current order for editing; nothing on an empty list.
+    void EditCurrentOrder();
 
     // The sort lines of the pages, "order by <field>[ desc]" or empty.
     QString FSortPlNarData, FSortKrPrevData, FSortDirDebData;
@@ -187,8 +219,13 @@ public:
     // A line on the status bar's last panel (a backup that failed, a read-only start).
     void ShowNotice(const QString& message);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateDataSets();
+    void CreateListKeys();
+    void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
@@ -243,6 +280,15 @@ private:
     void OpenOtherListsStepwise(int activeIndex, int next);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
+    // The orders on a server (MainServer.cpp): other operators' changes refresh the lists, a
+    // connection that goes away is told and made again.
+    void WatchServer();
+    void RefreshChangedLists(const QSet<QString>& tables);
+    // Reopens a list on its current row with its marked rows marked again.
+    void RefreshKeepingMarks(TPage& page);
+    // Runs a save or delete of an edit table: another operator's change or delete since the form
+    // opened, and a lost connection, are told in the operator's terms.
+    void StoreGuarded(TTable& table, const std::function<void()>& store);
 
     TPage FPages[3];
     // The file's change stamp when the recipient list was last built.
@@ -250,9 +296,13 @@ private:
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
     bool FShown = false;
+    QPoint FListMouse;           // where the last press on a list was, in grid coordinates
+    bool FTypingRefused = false; // the refusal of typing was told for the word being typed
     bool FReadOnly = false;
     bool FClosing = false; // the operator chose to close at start: nothing is saved
     std::unique_ptr<TFolderLock> FLock;
+    QString FDatabaseUrl; // the orders' server, empty for the data folder's file
+    std::unique_ptr<TServerWatch> FServerWatch;
     std::optional<bgbank::TBankCodes> FBankCodes;
     // The payment type warning last shown for the order being edited, not shown twice.
     QString FPaymentTypeWarning;

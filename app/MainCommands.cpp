@@ -69,7 +69,7 @@ void TMain::N3Click() {
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
         page.List->FindPrior();
-    page.EditTable->Delete();
+    StoreGuarded(*page.EditTable, [&page] { page.EditTable->Delete(); });
     Refresh(page, true, CurrentID(*page.List));
 }
 
@@ -90,7 +90,7 @@ void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
     form.FollowFormEdition();
     form.OnSave = [this, &page] {
         ConfirmBeforeSave(page);
-        page.EditTable->Post();
+        StoreGuarded(*page.EditTable, [&page] { page.EditTable->Post(); });
     };
     if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));

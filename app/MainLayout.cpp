@@ -237,6 +237,11 @@ void TMain::CreatePopupMenu() {
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
+    PopupMenu1->Add(QStringLiteral("N13"), QStringLiteral("-"));
+    N10 = PopupMenu1->Add(QStringLiteral("N10"), QStringLiteral("Експорт в CSV"));
+    N11 = PopupMenu1->Add(QStringLiteral("N11"), QStringLiteral("Импорт от CSV"));
+    N12 =
+        PopupMenu1->Add(QStringLiteral("N12"), QStringLiteral("Възстановяване от резервно копие"));
     PopupMenu1->OnPopup = [this](QObject* sender) { PopupMenu1Popup(sender); };
     N4->OnClick = [this](QObject*) { Guarded([this] { N4Click(); }); };
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
@@ -245,4 +250,7 @@ void TMain::CreatePopupMenu() {
     N7->OnClick = [this](QObject*) { Guarded([this] { N7Click(); }); };
     N8->OnClick = [this](QObject*) { Guarded([this] { N8Click(); }); };
     N9->OnClick = [this](QObject*) { Guarded([this] { N9Click(); }); };
+    N10->OnClick = [this](QObject*) { Guarded([this] { N10Click(); }); };
+    N11->OnClick = [this](QObject*) { Guarded([this] { N11Click(); }); };
+    N12->OnClick = [this](QObject*) { Guarded([this] { N12Click(); }); };
 }

@@ -8,6 +8,7 @@
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
 #include "libs/bgbank/AmountText.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/Query.h"
@@ -174,4 +175,21 @@ void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database) {
     query.SQL =
         QStringList{QStringLiteral("select * from ") + OrderTableName(kind), QString(), QString()};
     DeclareOrderFields(query, kind, true);
+}
+
+void CreateOrderIndexes(TDatabase& database) {
+    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
+    // list read F4. Tables of older versions get them on their first start.
+    for (TOrderKind kind :
+         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
+        const QString table = QString::fromLatin1(OrderTableName(kind));
+        TTransaction transaction(database);
+        for (const auto& [suffix, columns] :
+             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
+              std::pair{"Date", "F3"}})
+            database.Execute(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
+                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
+        transaction.Commit();
+    }
 }

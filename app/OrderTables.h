@@ -63,3 +63,6 @@ void DeclareOrderFields(TDataSet& dataSet, TOrderKind kind, bool idReadOnly);
 void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database);
 // The list query: "select * from <table>", an empty where line and an empty sort line.
 void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database);
+
+// The indexes the lists' filters and sorts read, made where they are missing.
+void CreateOrderIndexes(TDatabase& database);

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppFolder.h"
+#include "platform/os/TermSignal.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -51,7 +52,13 @@ int main(int argc, char** argv) {
             LoadDemo();
             return true;
         });
+    // A logout or shutdown that ends the program keeps the settings as closing it does.
     TMain mainWindow;
+    TTermSignal termSignal;
+    termSignal.OnTerminate = [&mainWindow](int) {
+        mainWindow.SaveSettings();
+        QCoreApplication::quit();
+    };
     mainWindow.show();
     return application.exec();
 }

@@ -105,14 +105,17 @@ TKelEdit::TKelEdit(QWidget* parent) : QFrame(parent), FDataLink(std::make_unique
         if (OnEditChange)
             OnEditChange(FEdit);
     });
-    for (auto [widget, slot] : {std::pair<QWidget*, TPopupMenu**>{FEdit, &FEditPopupMenu},
-                                {FEllipsisButton, &FEllipsisPopupMenu},
-                                {FComboButton, &FComboPopupMenu}})
+    for (const auto& part : {std::pair<QWidget*, TPopupMenu**>{FEdit, &FEditPopupMenu},
+                             {FEllipsisButton, &FEllipsisPopupMenu},
+                             {FComboButton, &FComboPopupMenu}}) {
+        QWidget* widget = part.first;
+        TPopupMenu** slot = part.second;
         connect(widget, &QWidget::customContextMenuRequested, this,
                 [widget, slot](const QPoint& pos) {
                     if (*slot)
                         (*slot)->Popup(widget->mapToGlobal(pos));
                 });
+    }
     resize(130, 22);
     LayoutParts();
 }

@@ -241,6 +241,8 @@ void TStoreForm::LoadFormFromIni(int Operator) {
         form.SetWindowState(wsMaximized);
     else if (form.WindowState() != wsNormal)
         form.SetWindowState(wsNormal);
+    // A place of a screen that is gone, or a size of another scale, comes back on a screen.
+    form.FitOnScreen();
 }
 
 void TStoreForm::SaveFormToIni(int Operator) {
@@ -305,14 +307,36 @@ bool TStoreForm::Load(int Operator) {
         return false;
     }
     TCloseGuard closing{FDatabase};
+    // Until a kind is read, it counts as unread: a Load that fails early leaves every stored row
+    // for Save to keep.
+    MarkUnread();
+    bool result = false;
     try {
-        return LoadSteps(Operator);
+        result = LoadSteps(Operator);
     } catch (const std::exception& e) {
         ReportFailure("Load", QString::fromUtf8(e.what()));
     } catch (...) {
         ReportFailure("Load", QStringLiteral("unknown error"));
     }
-    return false;
+    TakeBaselines();
+    return result;
+}
+
+void TStoreForm::MarkUnread() {
+    for (TKept& kept : FKept)
+        kept = TKept{ksUnread, {}, {}, {}};
+    FOtherState = OnSave || OnLoad ? ksUnread : ksWritable;
+    FOtherBaseline.clear();
+}
+
+void TStoreForm::TakeBaselines() {
+    const TKindTexts texts = CollectKinds(*OwnerForm());
+    for (int kind = soSplitters; kind <= soDialogs; ++kind)
+        FKept[std::size_t(kind)].Baseline = texts[std::size_t(kind)];
+    if (FOtherState == ksUnread && OnSave) {
+        FOtherBaseline = OtherSettings;
+        OnSave(FOtherBaseline);
+    }
 }
 
 bool TStoreForm::LoadSteps(int Operator) {
@@ -335,30 +359,80 @@ bool TStoreForm::LoadSteps(int Operator) {
         LoadFormFromIni(Operator);
     }
     FStep = QStringLiteral("tables");
-    if (!TableExists(master) || !TableExists(detail))
+    if (!TableExists(master) || !TableExists(detail)) {
+        for (TKept& kept : FKept)
+            kept.State = ksWritable; // nothing stored to keep
+        FOtherState = ksWritable;
         return false;
+    }
     FStep = QStringLiteral("FindFormRow");
     const int id = FindFormRow(Operator);
-    if (id == 0)
+    if (id == 0) {
+        for (TKept& kept : FKept)
+            kept.State = ksWritable;
+        FOtherState = ksWritable;
         return result;
+    }
+    // Each kind on its own: one that cannot be read or applied leaves the others.
     for (int kind = soSplitters; kind <= soDialogs; ++kind) {
-        if (!(SaveOptions & SaveOption(TSaveOption(kind))))
+        TKept& kept = FKept[std::size_t(kind)];
+        if (!(SaveOptions & SaveOption(TSaveOption(kind)))) {
+            kept.State = ksWritable;
             continue;
-        FStep = QStringLiteral("ReadKind ") + KindName(kind);
-        const std::optional<QString> text = ReadKind(id, KindName(kind));
-        if (!text)
-            continue;
-        FStep = QStringLiteral("Restore") + KindName(kind);
-        RestoreKind(form, kind, *text, AddAllVisibleFields);
+        }
+        try {
+            FStep = QStringLiteral("ReadKind ") + KindName(kind);
+            const std::optional<QString> text = ReadKind(id, KindName(kind));
+            kept.State = ksWritable;
+            if (!text)
+                continue;
+            FStep = QStringLiteral("Restore") + KindName(kind);
+            TRestoreSkips skips;
+            RestoreKind(form, kind, *text, AddAllVisibleFields, &skips);
+            if (!skips.IsEmpty()) {
+                kept = TKept{ksSkipped, *text, skips.Components, {}};
+                for (const QString& note : skips.Notes)
+                    ReportFailure("Load", QStringLiteral("skipped: ") + note);
+                result = false;
+            }
+        } catch (const std::exception& e) {
+            kept.State = ksUnread;
+            ReportFailure("Load", QString::fromUtf8(e.what()));
+            result = false;
+        }
     }
     if (OnLoad) {
-        FStep = QStringLiteral("ReadKind Other");
-        if (const std::optional<QString> other = ReadKind(id, QString::fromLatin1(OtherKindName)))
-            OtherSettings = TextLines(*other);
+        try {
+            FStep = QStringLiteral("ReadKind Other");
+            if (const std::optional<QString> other =
+                    ReadKind(id, QString::fromLatin1(OtherKindName)))
+                OtherSettings = TextLines(*other);
+            FOtherState = ksWritable;
+        } catch (const std::exception& e) {
+            ReportFailure("Load", QString::fromUtf8(e.what()));
+            result = false;
+        }
         FStep = QStringLiteral("OnLoad");
         OnLoad(OtherSettings);
+    } else {
+        FOtherState = ksWritable;
     }
     return result;
+}
+
+std::optional<QString> TStoreForm::TextToWrite(int kind, const QString& current) const {
+    const TKept& kept = FKept[std::size_t(kind)];
+    switch (kept.State) {
+    case ksUnread:
+        if (current == kept.Baseline)
+            return std::nullopt;
+        return current;
+    case ksSkipped:
+        return KeepSkippedEntries(kind, current, kept.Baseline, kept.Stored, kept.Skipped);
+    case ksWritable:
+        break;
+    }
+    return current;
 }
 
 bool TStoreForm::Save(int Operator) {
@@ -401,16 +475,24 @@ void TStoreForm::SaveSteps(int Operator) {
     for (int kind = soSplitters; kind <= soDialogs; ++kind) {
         if (!(SaveOptions & SaveOption(TSaveOption(kind))))
             continue;
+        const std::optional<QString> text = TextToWrite(kind, texts[std::size_t(kind)]);
+        if (!text)
+            continue;
         FStep = QStringLiteral("WriteKind ") + KindName(kind);
-        WriteKind(id, KindName(kind), texts[std::size_t(kind)]);
+        WriteKind(id, KindName(kind), *text);
+        if (FKept[std::size_t(kind)].State == ksUnread)
+            FKept[std::size_t(kind)].State = ksWritable;
     }
     if (OnSave) {
         FStep = QStringLiteral("OnSave");
         OnSave(OtherSettings);
+        if (FOtherState == ksUnread && OtherSettings == FOtherBaseline)
+            return;
         QString text;
         for (const QString& line : OtherSettings)
             text += line + QStringLiteral("\r\n");
         FStep = QStringLiteral("WriteKind Other");
         WriteKind(id, QString::fromLatin1(OtherKindName), text);
+        FOtherState = ksWritable;
     }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -79,13 +80,18 @@ public:
     QString IniFileName() const;
 
     // Restores the owner for the operator. False when the owner is not a form, when a table is
-    // missing, or when a step failed (what was restored before stays restored); true otherwise,
-    // also when nothing was stored for this operator and form. Never throws; each failure writes
-    // one line naming the step and the error to standard error.
+    // missing, or when a step failed or an entry was skipped; true otherwise, also when nothing
+    // was stored for this operator and form. A kind that cannot be read or applied, and a damaged
+    // entry of a kind, are skipped alone: the other entries and kinds and OnLoad still run. Never
+    // throws; each failure and skip writes one line naming the step and the fault to standard
+    // error.
     bool Load(int Operator);
     // Records the owner for the operator, creating the tables when missing. False when the owner
     // is not a form, the tables cannot be created, or a step failed (rows written before stay
-    // written). Never throws; failures are written to standard error as for Load.
+    // written). Never throws; failures are written to standard error as for Load. What the last
+    // Load could not restore is not overwritten unless it changed since: a kind (or the settings
+    // list) that could not be read is not written while it still is as Load left it, and the
+    // stored entries of skipped components are written again as they were.
     bool Save(int Operator);
 
     // The steps of Load and Save; they throw EDatabaseError (or std::exception) on failure,
@@ -112,6 +118,22 @@ private:
     // One line on standard error: store, operation, step and error.
     void ReportFailure(const char* operation, const QString& error) const;
 
+    // How the last Load left each kind (index: kind number; 0 unused) and the settings list.
+    enum TKeptState { ksWritable, ksSkipped, ksUnread };
+    struct TKept {
+        TKeptState State = ksWritable;
+        QString Stored;      // ksSkipped: the stored text
+        QStringList Skipped; // ksSkipped: the components whose entries were skipped
+        QString Baseline;    // ksSkipped, ksUnread: the kind's text right after Load
+    };
+    void MarkUnread();
+    void TakeBaselines();
+    // The text Save writes for a kind, nothing when the stored row is to stay as it is.
+    std::optional<QString> TextToWrite(int kind, const QString& current) const;
+
     TDatabase FDatabase;
     QString FStep; // the step running, for the failure line
+    std::array<TKept, 11> FKept;
+    TKeptState FOtherState = ksWritable;
+    QStringList FOtherBaseline;
 };

@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "components/search/FindFirstNextAdv.h"
 #include "components/store/StoreForm.h"
@@ -99,48 +100,72 @@ void SetControlSize(QWidget& control, std::optional<int> width, std::optional<in
         control.resize(control.width(), std::max(0, *height));
 }
 
-// One column item of a Fields entry, added to the grid when its field is visible.
-void RestoreColumn(TDBGrid& grid, TStoreText& entry) {
-    const QString fieldName = entry.UpTo(':');
-    const std::optional<int> width = Integer(entry.UpTo('/'));
-    if (!width)
-        throw EStoreRestore("Fields: a column width that is not a number in " +
-                            grid.objectName().toStdString());
-    const QChar style = entry.Peek();
-    entry.Skip();
-    QString color, fontColor;
-    bool colored = false;
-    if (entry.Peek() == '/') {
-        entry.Skip();
-        color = entry.UpTo('/');
-        fontColor = entry.UpTo(',');
-        colored = true;
-    } else {
-        entry.Skip();
+// One column item of a Fields entry: field name ":" width "/" button style "/" colour "/" font
+// colour (the colours are missing in texts of the older single table).
+struct TColumnItem {
+    QString FieldName;
+    int Width = 0;
+    int ButtonStyle = 0;
+    std::optional<QColor> Color, FontColor;
+};
+
+// The item's parts, or the reason it cannot be applied to the grid.
+std::optional<TColumnItem> ReadColumnItem(const TDBGrid& grid, const QString& item,
+                                          QString& fault) {
+    TStoreText text(item);
+    TColumnItem column;
+    column.FieldName = text.UpTo(':');
+    const QStringList parts = text.Rest().split('/');
+    const std::optional<int> width = Integer(parts.value(0));
+    if (!width) {
+        fault = QStringLiteral("the width of %1 is not a number").arg(column.FieldName);
+        return std::nullopt;
     }
-    TDataSet* dataSet = grid.DataSet();
-    TField* field = dataSet ? dataSet->FindField(fieldName) : nullptr;
-    if (!field)
-        throw EStoreRestore("Fields: " + grid.objectName().toStdString() + " has no field " +
-                            fieldName.toStdString());
+    column.Width = *width;
+    const QChar style = parts.value(1).isEmpty() ? QChar() : parts[1][0];
+    column.ButtonStyle = style == '1' ? 1 : style == '2' ? 2 : 0;
+    if (parts.size() > 4) {
+        fault = QStringLiteral("the column %1 holds more numbers than this version writes")
+                    .arg(column.FieldName);
+        return std::nullopt;
+    }
+    for (const auto& [index, target] : {std::pair{2, &column.Color}, {3, &column.FontColor}}) {
+        const QString value = parts.value(index);
+        if (value.isEmpty())
+            continue;
+        const std::optional<int> number = Integer(value);
+        if (!number) {
+            fault = QStringLiteral("a colour of %1 is not a number").arg(column.FieldName);
+            return std::nullopt;
+        }
+        *target = ColorOfValue(*number);
+    }
+    const TDataSet* dataSet = grid.DataSet();
+    if (!dataSet || !dataSet->FindField(column.FieldName)) {
+        fault = QStringLiteral("no field %1").arg(column.FieldName);
+        return std::nullopt;
+    }
+    return column;
+}
+
+// Adds the column when its field is visible.
+void AddColumn(TDBGrid& grid, const TColumnItem& item) {
+    TField* field = grid.DataSet()->FindField(item.FieldName);
     if (!field->Visible())
         return;
     TColumn* column = grid.Columns().Add();
     column->FieldName = field->FieldName();
-    column->SetWidth(*width);
-    column->ButtonStyle = style == '1' ? 1 : style == '2' ? 2 : 0;
-    if (!colored)
-        return;
-    for (const auto& [text, target] :
-         {std::pair{color, &column->Color}, {fontColor, &column->FontColor}}) {
-        if (text.isEmpty())
-            continue;
-        const std::optional<int> value = Integer(text);
-        if (!value)
-            throw EStoreRestore("Fields: a colour that is not a number in " +
-                                grid.objectName().toStdString());
-        *target = ColorOfValue(*value);
-    }
+    column->SetWidth(item.Width);
+    column->ButtonStyle = item.ButtonStyle;
+    if (item.Color)
+        column->Color = *item.Color;
+    if (item.FontColor)
+        column->FontColor = *item.FontColor;
+}
+
+void Skip(TRestoreSkips* skips, const QString& component, const QString& note) {
+    if (skips)
+        skips->Skip(component, note);
 }
 
 void AddVisibleFields(TDBGrid& grid) {
@@ -231,8 +256,15 @@ QColor ColorOfValue(int value) {
     }
 }
 
+// The locale's short date format with its year in four digits.
+QString FourDigitYearFormat() {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression year(QStringLiteral("y+"));
+    return format.replace(year, QStringLiteral("yyyy"));
+}
+
 QString ShortDateText(const QDate& date) {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return QLocale().toString(date, FourDigitYearFormat());
 }
 
 QDate ReadShortDate(const QString& input) {
@@ -273,16 +305,17 @@ QDate ReadShortDate(const QString& input) {
             f = run;
             if ((c != 'y' && count > 2) || (c == 'y' && count != 2 && count != 4))
                 return QLocale().toDate(text, QLocale::ShortFormat); // names of days or months
-            const std::optional<int> value =
-                c == 'y' ? ReadDigits(text, at, int(count), true) : ReadDigits(text, at, 2, false);
-            if (!value)
+            // The year in two or four digits, whichever the format says.
+            const qsizetype from = at;
+            const std::optional<int> value = ReadDigits(text, at, c == 'y' ? 4 : 2, false);
+            if (!value || (c == 'y' && at - from != 2 && at - from != 4))
                 return QDate();
             if (c == 'd')
                 day = *value;
             else if (c == 'M')
                 month = *value;
             else
-                year = count == 2 ? (*value < 50 ? 2000 + *value : 1900 + *value) : *value;
+                year = at - from == 2 ? (*value < 50 ? 2000 + *value : 1900 + *value) : *value;
             continue;
         }
         if (at >= text.size() || text[at] != c)
@@ -349,18 +382,41 @@ void RestoreSplitters(TForm& form, const QString& text) {
     }
 }
 
-void RestoreFields(TForm& form, const QString& text, bool addAllVisibleFields) {
+void RestoreFields(TForm& form, const QString& text, bool addAllVisibleFields,
+                   TRestoreSkips* skips) {
     TStoreText rest(text);
     while (!rest.IsEmpty()) {
-        TStoreText entry(rest.UpTo(';'));
+        const bool cut = !rest.Contains(';');
+        TStoreText entry(cut ? rest.Rest() : rest.UpTo(';'));
         const QString gridName = entry.UpTo('-');
+        if (cut) {
+            Skip(skips, gridName,
+                 QStringLiteral("Fields: the entry of %1 is cut short").arg(gridName));
+            return;
+        }
         auto* grid = qobject_cast<TDBGrid*>(Component(form, gridName));
-        if (!grid)
-            throw EStoreRestore("Fields: no grid named \"" + gridName.toStdString() + '"');
+        if (!grid) {
+            Skip(skips, gridName, QStringLiteral("Fields: no grid named \"%1\"").arg(gridName));
+            continue;
+        }
+        // Every item is read before the columns change: an entry none of whose items can be
+        // applied leaves the grid as it is.
+        std::vector<TColumnItem> items;
+        bool hadItems = false;
+        for (const QString& item : entry.Rest().split(',', Qt::SkipEmptyParts)) {
+            hadItems = true;
+            QString fault;
+            if (std::optional<TColumnItem> column = ReadColumnItem(*grid, item, fault))
+                items.push_back(*column);
+            else
+                Skip(skips, gridName, QStringLiteral("Fields: %1: %2").arg(gridName, fault));
+        }
+        if (hadItems && items.empty())
+            continue;
         TColumnsUpdateGuard update(grid->Columns());
         grid->Columns().Clear();
-        while (!entry.IsEmpty())
-            RestoreColumn(*grid, entry);
+        for (const TColumnItem& item : items)
+            AddColumn(*grid, item);
         if (addAllVisibleFields)
             AddVisibleFields(*grid);
     }
@@ -402,17 +458,28 @@ void RestorePageControls(TForm& form, const QString& text) {
     });
 }
 
-void RestoreDateTime(TForm& form, const QString& text) {
+void RestoreDateTime(TForm& form, const QString& text, TRestoreSkips* skips) {
     RestoreNameValueLines(
-        form, text, [](QObject* component, const QString& name, const QString& value) {
+        form, text, [skips](QObject* component, const QString& name, const QString& value) {
             auto* picker = qobject_cast<QDateTimeEdit*>(component);
-            if (!picker)
-                throw EStoreRestore("DateTime: no date picker named \"" + name.toStdString() + '"');
+            if (!picker) {
+                Skip(skips, name,
+                     QStringLiteral("DateTime: no date picker named \"%1\"").arg(name));
+                return;
+            }
             if (qobject_cast<QTimeEdit*>(picker)) {
                 if (const QTime time = ReadLongTime(value); time.isValid())
                     picker->setTime(time);
+                else
+                    Skip(skips, name,
+                         QStringLiteral("DateTime: %1: the time \"%2\" does not read")
+                             .arg(name, value));
             } else if (const QDate date = ReadShortDate(value); date.isValid()) {
                 picker->setDate(date);
+            } else {
+                Skip(
+                    skips, name,
+                    QStringLiteral("DateTime: %1: the date \"%2\" does not read").arg(name, value));
             }
         });
 }
@@ -426,7 +493,7 @@ void RestoreComboBox(TForm& form, const QString& text) {
     });
 }
 
-void RestoreFindFirstNextAdv(TForm& form, const QString& text) {
+void RestoreFindFirstNextAdv(TForm& form, const QString& text, TRestoreSkips* skips) {
     TStoreText rest(text);
     while (!rest.IsEmpty() && rest.Contains('\r')) {
         TStoreText line(rest.UpTo('\r'));
@@ -435,15 +502,21 @@ void RestoreFindFirstNextAdv(TForm& form, const QString& text) {
         if (!component)
             continue;
         auto* bar = qobject_cast<TFindFirstNextAdv*>(component);
-        if (!bar)
-            throw EStoreRestore("FindFirstNextAdv: " + name.toStdString() + " is not a search bar");
+        if (!bar) {
+            Skip(skips, name, QStringLiteral("FindFirstNextAdv: %1 is not a search bar").arg(name));
+            continue;
+        }
         int values[3];
+        bool read = true;
         for (int& value : values) {
             const std::optional<int> number = Integer(line.UpTo(' '));
-            if (!number)
-                throw EStoreRestore("FindFirstNextAdv: an option that is not a number for " +
-                                    name.toStdString());
-            value = *number;
+            read = read && number;
+            value = number.value_or(0);
+        }
+        if (!read) {
+            Skip(skips, name,
+                 QStringLiteral("FindFirstNextAdv: an option of %1 is not a number").arg(name));
+            continue;
         }
         bar->SetCaseSensitive(values[0] == 1);
         bar->SetKindFind(values[1] == 1 ? kfAll : values[1] == 2 ? kfField : kfInCol);
@@ -461,12 +534,13 @@ void RestoreDialogs(TForm& form, const QString& text) {
     });
 }
 
-void RestoreKind(TForm& form, int kind, const QString& text, bool addAllVisibleFields) {
+void RestoreKind(TForm& form, int kind, const QString& text, bool addAllVisibleFields,
+                 TRestoreSkips* skips) {
     switch (kind) {
     case soSplitters:
         return RestoreSplitters(form, text);
     case soFields:
-        return RestoreFields(form, text, addAllVisibleFields);
+        return RestoreFields(form, text, addAllVisibleFields, skips);
     case soCheckBoxses:
         return RestoreCheckBoxses(form, text);
     case soRadioGroups:
@@ -476,14 +550,83 @@ void RestoreKind(TForm& form, int kind, const QString& text, bool addAllVisibleF
     case soPageControls:
         return RestorePageControls(form, text);
     case soDateTime:
-        return RestoreDateTime(form, text);
+        return RestoreDateTime(form, text, skips);
     case soComboBox:
         return RestoreComboBox(form, text);
     case soFindFirstNextAdv:
-        return RestoreFindFirstNextAdv(form, text);
+        return RestoreFindFirstNextAdv(form, text, skips);
     case soDialogs:
         return RestoreDialogs(form, text);
     default:
         return;
     }
+}
+
+// ---- keeping what was skipped -------------------------------------------------------------
+
+void TRestoreSkips::Skip(const QString& component, const QString& note) {
+    if (!Components.contains(component, Qt::CaseInsensitive))
+        Components << component;
+    Notes << note;
+}
+
+QList<TKindEntry> KindEntries(int kind, const QString& text) {
+    const QChar terminator = kind >= soDateTime ? QChar('\r') : QChar(';');
+    const QChar nameEnd = kind == soFields         ? QChar('-')
+                          : kind == soRadioButtons ? QChar(';')
+                                                   : QChar(':');
+    QList<TKindEntry> entries;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf(terminator, at);
+        end = end < 0 ? text.size() : end + 1;
+        const QString entry = text.mid(at, end - at);
+        const qsizetype name = entry.indexOf(nameEnd);
+        entries.append({name < 0 ? entry : entry.left(name), entry});
+        at = end;
+    }
+    return entries;
+}
+
+namespace {
+
+QString EntriesOf(const QList<TKindEntry>& entries, const QString& name) {
+    QString text;
+    for (const TKindEntry& entry : entries)
+        if (entry.Name.compare(name, Qt::CaseInsensitive) == 0)
+            text += entry.Text;
+    return text;
+}
+
+// The stored entries worth keeping: an entry cut short would run into the next one.
+QList<TKindEntry> WholeEntries(int kind, const QString& text) {
+    const QChar terminator = kind >= soDateTime ? QChar('\r') : QChar(';');
+    QList<TKindEntry> entries = KindEntries(kind, text);
+    entries.removeIf([terminator](const TKindEntry& e) { return !e.Text.endsWith(terminator); });
+    return entries;
+}
+
+} // namespace
+
+QString KeepSkippedEntries(int kind, const QString& current, const QString& baseline,
+                           const QString& stored, const QStringList& skipped) {
+    const QList<TKindEntry> now = KindEntries(kind, current), before = KindEntries(kind, baseline),
+                            kept = WholeEntries(kind, stored);
+    QString text;
+    QStringList written;
+    for (const TKindEntry& entry : now) {
+        if (!skipped.contains(entry.Name, Qt::CaseInsensitive)) {
+            text += entry.Text;
+            continue;
+        }
+        if (written.contains(entry.Name, Qt::CaseInsensitive))
+            continue;
+        written << entry.Name;
+        const QString entries = EntriesOf(now, entry.Name);
+        const QString stored = EntriesOf(kept, entry.Name);
+        text += entries == EntriesOf(before, entry.Name) && !stored.isEmpty() ? stored : entries;
+    }
+    for (const QString& name : skipped)
+        if (!written.contains(name, Qt::CaseInsensitive) && EntriesOf(now, name).isEmpty())
+            text += EntriesOf(kept, name);
+    return text;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/Connection.h"
+#include "platform/db/detail/PgAccess.h"
 #include "platform/db/detail/SqlTranslate.h"
 #include "platform/db/detail/Statement.h"
 
@@ -42,6 +43,10 @@ QString TDatabase::FilePath() const {
 }
 
 void TDatabase::Open() {
+    if (IsServer()) {
+        OpenServer();
+        return;
+    }
     if (FDb)
         return;
     if (FPath.isEmpty())
@@ -88,8 +93,11 @@ void TDatabase::SetBusyTimeout(int milliseconds) {
 }
 
 void TDatabase::Close() {
-    if (!FDb)
+    FServer.reset();
+    if (!FDb) {
+        FTransactionDepth = 0;
         return;
+    }
     sqlite3_close_v2(FDb);
     FDb = nullptr;
     FTransactionDepth = 0;
@@ -103,6 +111,8 @@ QString TDatabase::BareTableName(const QString& name) {
 }
 
 bool TDatabase::TableExists(const QString& tableName) {
+    if (IsServer())
+        return TPgAccess::Server(*this).FindTable(BareTableName(tableName)) != nullptr;
     TStatement stmt(TConnection::Handle(*this),
                     QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
                                    "name = ?1 COLLATE NOCASE"));
@@ -111,6 +121,8 @@ bool TDatabase::TableExists(const QString& tableName) {
 }
 
 QStringList TDatabase::ColumnNames(const QString& tableName) {
+    if (IsServer())
+        return TPgAccess::ColumnNames(*this, BareTableName(tableName));
     TStatement stmt(TConnection::Handle(*this),
                     QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
     stmt.Bind(1, BareTableName(tableName));
@@ -122,6 +134,8 @@ QStringList TDatabase::ColumnNames(const QString& tableName) {
 }
 
 QStringList TDatabase::TableNames() {
+    if (IsServer())
+        return TPgAccess::Server(*this).TableNames();
     TStatement stmt(TConnection::Handle(*this),
                     QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                    "name NOT LIKE 'sqlite_%' ORDER BY name"));
@@ -133,6 +147,12 @@ QStringList TDatabase::TableNames() {
 }
 
 int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) {
+    if (IsServer())
+        return TPgAccess::Execute(*this, sql, [&](const QString& key) {
+            const int index = key.toInt();
+            return index >= 1 && index <= int(params.size()) ? params[std::size_t(index - 1)]
+                                                             : QVariant();
+        });
     const QStringList statements = sqltranslate::Translate(sql);
     sqlite3* db = TConnection::Handle(*this);
     auto run = [&](const QString& text) {
@@ -153,6 +173,8 @@ int TDatabase::Execute(const QString& sql, const std::vector<QVariant>& params) 
 }
 
 TDatabase::TChangeStamp TDatabase::ChangeStamp() {
+    if (IsServer())
+        return TPgAccess::ChangeStamp(*this);
     sqlite3* db = TConnection::Handle(*this);
     TStatement version(db, QStringLiteral("PRAGMA data_version"));
     const std::int64_t others = version.Step() ? sqlite3_column_int64(version.Handle(), 0) : 0;
@@ -160,6 +182,11 @@ TDatabase::TChangeStamp TDatabase::ChangeStamp() {
 }
 
 void TDatabase::StartTransaction() {
+    if (IsServer()) {
+        TPgAccess::Begin(*this, FTransactionDepth);
+        ++FTransactionDepth;
+        return;
+    }
     sqlite3* db = TConnection::Handle(*this);
     const QByteArray sql = "SAVEPOINT zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -171,12 +198,21 @@ void TDatabase::Commit() {
     if (FTransactionDepth == 0)
         return;
     --FTransactionDepth;
+    if (IsServer()) {
+        TPgAccess::Commit(*this, FTransactionDepth);
+        return;
+    }
     const QByteArray sql = "RELEASE zorel" + QByteArray::number(FTransactionDepth);
     if (sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw SqliteError(FDb, QString::fromUtf8(sqlite3_errmsg(FDb)));
 }
 
 void TDatabase::Rollback() {
+    if (IsServer()) {
+        if (FTransactionDepth > 0)
+            TPgAccess::Rollback(*this, --FTransactionDepth);
+        return;
+    }
     if (FTransactionDepth == 0 || !FDb)
         return;
     --FTransactionDepth;

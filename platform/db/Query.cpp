@@ -104,6 +104,8 @@ bool TQuery::LazySelect(const QString& text, QString* selectList, QString* table
 
 void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
     TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return OpenOnServer(columns);
     QString text = SQL.join('\n');
     FTable.clear();
     if (RequestLive)
@@ -265,6 +267,8 @@ void TQuery::TakeSortKey(sqlite3_stmt* stmt, const TRowIdentities& rows, TKeyPar
 }
 
 bool TQuery::ReadSortKeys(const QString& column, const QString& selectHead) {
+    if (CheckDatabase()->IsServer())
+        return ReadSortKeysOnServer(column, selectHead);
     QString selectList, tableToken, table, rest;
     if (!LazySelect(selectHead, &selectList, &tableToken, &table, &rest))
         return false;
@@ -412,6 +416,8 @@ bool TQuery::Reorder(const QString& orderLine) {
 
 void TQuery::ExecSQL() {
     TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return ExecOnServer();
     const QStringList statements = sqltranslate::Translate(SQL.join('\n'));
     auto run = [&](const QString& text) {
         TStatement stmt(TConnection::Handle(*db), text);

@@ -67,6 +67,11 @@ protected:
     void DoOpen(std::vector<TColumnInfo>& columns) override;
 
 private:
+    // On a server (detail/PgQuery.cpp).
+    void OpenOnServer(std::vector<TColumnInfo>& columns);
+    void ExecOnServer();
+    bool ReadSortKeysOnServer(const QString& column, const QString& selectHead);
+    QVariant ServerParam(const QString& name) const;
     void BindParams(class TStatement& stmt) const;
     static bool LazySelect(const QString& text, QString* selectList, QString* tableToken,
                            QString* table, QString* rest);

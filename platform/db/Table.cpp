@@ -45,6 +45,8 @@ bool TTable::Exists() const {
 
 void TTable::CreateTable() {
     TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return CreateOnServer();
     const QString table = TDatabase::BareTableName(TableName);
     if (FieldDefs.empty())
         throw EDatabaseError(QStringLiteral("Таблица %1: няма определени полета.").arg(table));
@@ -93,6 +95,8 @@ void TTable::CreateTable() {
 
 void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
     TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return OpenOnServer(columns);
     const QString table = TDatabase::BareTableName(TableName);
     if (!db->TableExists(table))
         throw EDatabaseError(

@@ -32,6 +32,11 @@ public:
 
 protected:
     void DoOpen(std::vector<TColumnInfo>& columns) override;
+
+private:
+    // On a server (detail/PgTable.cpp).
+    void OpenOnServer(std::vector<TColumnInfo>& columns);
+    void CreateOnServer();
 };
 
 // The SQLite type of a field definition.

@@ -44,8 +44,8 @@ TFolderFacts CurrentFolderFacts() {
     facts.ExecutableFolder = ExecutableFolder();
     const QByteArray folder = QFile::encodeName(facts.ExecutableFolder);
     facts.ExecutableFolderWritable = ::access(folder.constData(), W_OK) == 0;
-    facts.Installed =
-        QFileInfo::exists(facts.ExecutableFolder + QStringLiteral("/../lib/zorel/libTovrak.so"));
+    facts.Installed = QFileInfo::exists(
+        facts.ExecutableFolder + QStringLiteral("/../" ZOREL_PRIVATE_LIBDIR "/libTovrak.so"));
     facts.XdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
     facts.Home = QDir::homePath();
     return facts;

@@ -7,7 +7,8 @@ struct TFolderFacts {
     QString ZorelHome; // the environment variable ZOREL_HOME
     QString ExecutableFolder;
     bool ExecutableFolderWritable = true;
-    // The executable is an installed one: its libraries sit in ../lib/zorel beside its folder.
+    // The executable is an installed one: its libraries sit in the private library folder
+    // (../lib/<architecture>/zorel).
     bool Installed = false;
     QString XdgDataHome; // the environment variable XDG_DATA_HOME
     QString Home;        // the user's home folder

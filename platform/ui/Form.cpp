@@ -92,6 +92,54 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     resize(width, height);
 }
 
+QRect FitIntoAreas(const QRect& client, const QMargins& frame, const QList<QRect>& areas) {
+    if (areas.isEmpty())
+        return client;
+    QRect outer = client.marginsAdded(frame);
+    // The area it overlaps most; when it overlaps none, the one nearest to its centre.
+    const QRect* area = nullptr;
+    qint64 best = -1;
+    for (const QRect& candidate : areas) {
+        const QRect common = candidate.intersected(outer);
+        qint64 score = 0;
+        if (!common.isEmpty()) {
+            score = qint64(common.width()) * common.height();
+        } else {
+            const QPoint c = outer.center();
+            const qint64 dx = std::max({0, candidate.left() - c.x(), c.x() - candidate.right()});
+            const qint64 dy = std::max({0, candidate.top() - c.y(), c.y() - candidate.bottom()});
+            score = -(dx * dx + dy * dy) - 1;
+        }
+        if (!area || score > best) {
+            best = score;
+            area = &candidate;
+        }
+    }
+    outer.setWidth(std::min(outer.width(), area->width()));
+    outer.setHeight(std::min(outer.height(), area->height()));
+    outer.moveLeft(std::clamp(outer.left(), area->left(), area->right() - outer.width() + 1));
+    outer.moveTop(std::clamp(outer.top(), area->top(), area->bottom() - outer.height() + 1));
+    return outer.marginsRemoved(frame);
+}
+
+void TForm::FitOnScreen() {
+    if (!isWindow() || WindowState() != wsNormal)
+        return;
+    QList<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens())
+        areas << s->availableGeometry();
+    // Before the window manager framed the window its frame is not known: room for a title bar.
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame =
+        outer != inner && isVisible()
+            ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom())
+            : QMargins(0, TitleBarAllowance, 0, 0);
+    const QRect fitted = FitIntoAreas(inner, frame, areas);
+    if (fitted != inner)
+        setGeometry(fitted);
+}
+
 void TForm::ApplyPosition() {
     QRect area;
     switch (FPosition) {
@@ -122,6 +170,7 @@ void TForm::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     ApplyPosition();
+    FitOnScreen();
     if (FPendingState != wsNormal)
         ApplyWindowState();
     if (OnShow)

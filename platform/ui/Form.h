@@ -3,12 +3,21 @@
 // events, modal showing with a modal result, and the list of components the form owns.
 #include "platform/ui/Dialogs.h"
 
+#include <QList>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 class QEventLoop;
+
+// Where a window's client rectangle goes so that, with its frame around it, it lies inside one of
+// the areas (the available areas of the screens): the area it overlaps most, the nearest when it
+// overlaps none; shrunk to that area when larger, then moved into it, so that its title bar can
+// be reached. Unchanged when there are no areas.
+QRect FitIntoAreas(const QRect& client, const QMargins& frame, const QList<QRect>& areas);
 
 enum TPosition {
     poDesigned,
@@ -65,6 +74,10 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetBounds(int left, int top, int width, int height);
+    // Moves and shrinks the form (in the normal state) to lie inside the available area of a
+    // screen, with its frame, or with room for a title bar while it has none yet. Top-level
+    // forms do it on every show.
+    void FitOnScreen();
 
     // Fired on every show of the form (not when it is restored from minimised).
     std::function<void()> OnShow;
@@ -95,6 +108,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr int TitleBarAllowance = 32;
     void ApplyPosition();
     void ApplyWindowState();
 

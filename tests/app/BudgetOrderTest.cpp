@@ -421,3 +421,19 @@ TEST_F(BudgetOrderTest, ACopyLeavesOutWhatTheFieldsRefuse) {
     EXPECT_TRUE(shown[0].contains("буквата „Е“")) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains("„1100“")) << shown[0].toStdString();
 }
+
+// Without marked rows the current order is converted; the transfer pages have the command too.
+TEST_F(BudgetOrderTest, TheCurrentTransferInLevaIsConverted) {
+    const int first = AddOrder(TOrderKind::KrPrevData, {{"F8", "BGN"}, {"F9", 195.583}});
+    const int second = AddOrder(TOrderKind::KrPrevData, {{"F8", "BGN"}, {"F9", 1.0}});
+    RefreshLists();
+    Window->PageControl1->setCurrentIndex(1);
+    Window->qryKrPrevData.Locate("ID", second);
+    Seam.Answer(mrYes);
+    Window->N9Click();
+    EXPECT_TRUE(Seam.Messages().back().Text.contains("на 1 от 1 нареждания"));
+    EXPECT_EQ(Stored("KrPrevData", second, "F8").toString(), "EUR");
+    EXPECT_EQ(Stored("KrPrevData", second, "F9").toDouble(), 0.51);
+    EXPECT_EQ(Stored("KrPrevData", first, "F8").toString(), "BGN") << "not marked, not current";
+    EXPECT_EQ(Window->qryKrPrevData.FieldByName("ID")->AsInteger(), second) << "stays on its row";
+}

@@ -32,6 +32,13 @@ TEST(CommandLine, OptionsAndErrors) {
         {{"-platform", "offscreen", "--demo"}, TCommandLine::Run, true, ""},
         {{"--colour"}, TCommandLine::Error, false, "непозната опция: --colour"},
         {{"orders.txt"}, TCommandLine::Error, false, "неочакван аргумент: orders.txt"},
+        {{"--export-csv", "credit"},
+         TCommandLine::Error,
+         false,
+         "--export-csv иска вид нареждания и файл"},
+        {{"--import-csv", "credit", "a.csv"}, TCommandLine::ImportCsv, false, ""},
+        {{"--restore"}, TCommandLine::Error, false, "--restore иска файл"},
+        {{"--backups"}, TCommandLine::Backups, false, ""},
     };
     for (const auto& c : cases) {
         const TCommandLine line = ParseCommandLine(c.Args);

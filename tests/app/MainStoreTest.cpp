@@ -1,7 +1,12 @@
 // The main window comes back as the operator left it: closed and started again in one folder.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
+#include <csignal>
+#include <functional>
 #include <ostream>
 
 #include "components/grid/KelDBGrid.h"
@@ -66,7 +71,7 @@ TEST_F(MainStoreTest, FirstStartShowsTheInitialSettingsAndCloseStoresThem) {
     Close();
     EXPECT_EQ(Stored("CheckBoxses"), "CheckBoxPol:0;CheckBoxOt:0;CheckBoxDo:0;");
     EXPECT_EQ(Stored("PageControls"), "PageControl1:0;");
-    const QString today = QLocale().toString(QDate::currentDate(), "d.MM.yy 'г'.");
+    const QString today = QLocale().toString(QDate::currentDate(), "d.MM.yyyy 'г'.");
     EXPECT_EQ(Stored("DateTime"),
               "DateTimePicker1:" + today + ";\rDateTimePicker2:" + today + ";\r");
     EXPECT_EQ(Stored("FindFirstNextAdv"), "FindFirstNextAdv1:0 0 0 ;\r");
@@ -86,7 +91,7 @@ TEST_F(MainStoreTest, FirstStartShowsTheInitialSettingsAndCloseStoresThem) {
 
 TEST_F(MainStoreTest, EverythingTheOperatorChangedComesBackOnTheNextStart) {
     Start();
-    Window->SetBounds(15, 25, 760, 560);
+    Window->SetBounds(15, 45, 760, 500);
     TKelDBGrid* grid = Window->KelDBGrid2;
     TColumn* first = grid->Columns()[0];
     const QString firstField = first->FieldName;
@@ -112,9 +117,9 @@ TEST_F(MainStoreTest, EverythingTheOperatorChangedComesBackOnTheNextStart) {
 
     Start();
     EXPECT_EQ(Window->Left(), 15);
-    EXPECT_EQ(Window->Top(), 25);
+    EXPECT_EQ(Window->Top(), 45);
     EXPECT_EQ(Window->Width(), 760);
-    EXPECT_EQ(Window->Height(), 560);
+    EXPECT_EQ(Window->Height(), 500);
     EXPECT_EQ(Columns(Window->KelDBGrid2), layout2);
     EXPECT_EQ(Window->KelDBGrid2->Columns()[2]->FieldName, firstField);
     EXPECT_EQ(Columns(Window->KelDBGrid1), layout1);
@@ -154,4 +159,105 @@ TEST_F(MainStoreTest, AMissingPrintSettingKeepsItsInitialValue) {
     Store("Other", "Left=9\r\nTop=\r\nScaleX=80\r\nScaleY=80\r\nOnPage=1\r\n");
     Start();
     EXPECT_EQ(Spins(), QStringList({"9", "5", "80", "80", "2", "1"}));
+}
+
+TEST_F(MainStoreTest, ADamagedStoredItemIsSkippedAndEverythingElseSurvivesTwoStarts) {
+    const struct {
+        const char* Kind;
+        std::function<QString(const QString&)> Damage;
+        const char* Why;
+    } cases[] = {
+        {"Fields",
+         [](const QString& t) {
+             return QString(t).replace("KelDBGrid2-", "KelDBGrid2-F99:10/0/0/0,");
+         },
+         "a column of a field the table no longer has"},
+        {"Fields", [](const QString& t) { return t.left(t.size() / 2); }, "a layout cut short"},
+        {"Fields",
+         [](const QString& t) {
+             const qsizetype at = t.indexOf(',');
+             return t.left(at) + "/7" + t.mid(at);
+         },
+         "an item with one more number than this version writes"},
+        {"FindFirstNextAdv", [](const QString&) { return QString("FindFirstNextAdv1:1 x 3 a;\r"); },
+         "search options that do not read"},
+        {"DateTime",
+         [](const QString& t) {
+             return QString(t).replace("2031", "20x1") + "Gone:1.01.2020 г.;\r";
+         },
+         "a picker that is gone and a date that does not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        QDir(Home.Path()).remove("tables.sqlite");
+        Start();
+        Window->KelEditPol->SetText(QStringLiteral("Фирма ЕООД"));
+        Window->PageControl1->setCurrentIndex(1);
+        Window->DateTimePicker1->SetDate(QDate(2031, 12, 31));
+        Window->DateTimePicker2->SetDate(QDate(2055, 10, 9));
+        Window->FindFirstNextAdv1->SetSearchText(QStringLiteral("дума"));
+        Window->SpinEdit3->SetText("90");
+        Window->CheckBoxOt->setChecked(true);
+        Close();
+        const QString damaged = c.Damage(Stored(c.Kind));
+        Store(c.Kind, damaged);
+        const QString other = Stored("Other");
+
+        ::testing::internal::CaptureStderr();
+        Start();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("skipped"), std::string::npos) << err;
+        EXPECT_EQ(Window->KelEditPol->Text(), "Фирма ЕООД");
+        EXPECT_EQ(Window->PageControl1->currentIndex(), 1);
+        EXPECT_TRUE(Window->CheckBoxOt->isChecked());
+        EXPECT_EQ(Window->DateTimePicker2->Date(), QDate(2055, 10, 9));
+        if (QString(c.Kind) != "DateTime") {
+            EXPECT_EQ(Window->DateTimePicker1->Date(), QDate(2031, 12, 31));
+        }
+        if (QString(c.Kind) != "FindFirstNextAdv") {
+            EXPECT_EQ(Window->FindFirstNextAdv1->SearchText(), "дума");
+        }
+        EXPECT_EQ(Spins()[2], "90");
+        EXPECT_GT(Window->KelDBGrid2->Columns().Count(), 0);
+        Close();
+        // Left alone: written back as it was, but for an entry cut short, which cannot be kept.
+        EXPECT_TRUE(Stored(c.Kind).startsWith(damaged.left(damaged.lastIndexOf(';') + 1)))
+            << Stored(c.Kind).toStdString();
+        if (damaged.endsWith(';') || damaged.endsWith('\r')) {
+            EXPECT_EQ(Stored(c.Kind), damaged);
+        }
+        EXPECT_EQ(Stored("Other"), other);
+    }
+}
+
+TEST_F(MainStoreTest, TheSessionManagersRequestSavesAsClosingDoes) {
+    Start();
+    Window->SpinEdit2->SetText("12");
+    Window->SaveSettings(); // what the commit request of the session manager runs
+    EXPECT_TRUE(Stored("Other").contains("Top=12\r\n"));
+    Stop(); // ended without a close
+    Start();
+    EXPECT_EQ(Spins()[1], "12");
+}
+
+TEST_F(MainStoreTest, TheProgramEndedBySigtermKeepsItsSettings) {
+    // A first run stores the settings; the second is ended from outside after a change in the
+    // stored page that only a save on the signal would write back unchanged.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(ZOREL_EXECUTABLE, {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    // The data folder is made once the window is shown, after the signal is caught.
+    for (int i = 0; i < 600 && !QFile::exists(DataFolder() + "/tables.sqlite"); ++i)
+        QTest::qWait(50);
+    ASSERT_TRUE(QFile::exists(DataFolder() + "/tables.sqlite"));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not killed by the signal";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(Stored("PageControls"), "PageControl1:0;");
+    EXPECT_TRUE(Stored("Other").contains("ScaleX=85"));
+    EXPECT_TRUE(QFile::exists(Home.ConfigFolder() + "/ZOREL_SF.ini"));
 }

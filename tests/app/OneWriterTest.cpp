@@ -50,14 +50,17 @@ TEST_F(OneWriterTest, SecondWindowIsToldAndLooksOnly) {
     EXPECT_TRUE(second->windowTitle().contains(QStringLiteral("само за четене")));
     EXPECT_EQ(second->qryKrPrevData.RecordCount(), 1) << "the orders are shown";
     second->PopupMenu1Popup(nullptr);
-    for (TMenuItem* item : {second->N1, second->N2, second->N3, second->N4, second->N5})
+    for (TMenuItem* item : {second->N1, second->N2, second->N3, second->N4, second->N5, second->N9,
+                            second->N11, second->N12})
         EXPECT_FALSE(item->Enabled());
+    EXPECT_TRUE(second->N10->Enabled()) << "exporting writes no order";
     EXPECT_TRUE(second->N7->Enabled());
-    for (auto command : {&TMain::N4Click, &TMain::N5Click, &TMain::N2Click, &TMain::N3Click}) {
+    for (auto command : {&TMain::N4Click, &TMain::N5Click, &TMain::N2Click, &TMain::N3Click,
+                         &TMain::N11Click, &TMain::N12Click}) {
         (second.get()->*command)();
         EXPECT_TRUE(Seam.Forms().empty()) << "no edit form opens";
     }
-    EXPECT_EQ(Seam.Messages().size(), 5u);
+    EXPECT_EQ(Seam.Messages().size(), 7u);
     EXPECT_TRUE(Seam.Messages().back().Text.contains(QStringLiteral("само за четене")));
     // The connection itself refuses writes.
     EXPECT_THROW(second->Database1.Execute("delete from KrPrevData"), EDatabaseError);

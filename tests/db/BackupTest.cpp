@@ -17,6 +17,11 @@ namespace {
 
 class BackupTest : public TDbFolder {
 protected:
+    void SetUp() override {
+        TDbFolder::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "copies of a server's tables are the server's own (pg_dump)";
+    }
     // Rows of a table in a file, read through a connection of its own; -1 when unreadable.
     static int RowsIn(const QString& file, const char* table = "Orders") {
         sqlite3* db = nullptr;

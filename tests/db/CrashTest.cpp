@@ -31,7 +31,7 @@ TEST_F(CrashTest, EveryPostedRowSurvivesAKill) {
         if (child == 0) {
             try {
                 TDatabase db("ZOREL");
-                db.SetPath(Folder());
+                ConnectLikeDb(db);
                 TTable t;
                 t.Database = &db;
                 t.TableName = "Orders";

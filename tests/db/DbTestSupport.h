@@ -2,8 +2,10 @@
 // A fresh folder with its own connection, and the small tables the data-layer tests share.
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -23,13 +25,61 @@ template <class F> QString ExpectDatabaseError(F&& f) {
     return QString();
 }
 
+// The throwaway PostgreSQL server the tests run against instead of the folder's file: the
+// file named by ZOREL_TEST_POSTGRES holds its connection string (tests/support/pg_test_server.sh
+// writes it). Empty when the tests run on SQLite.
+inline QString TestServer() {
+    const QString file = qEnvironmentVariable("ZOREL_TEST_POSTGRES");
+    if (file.isEmpty())
+        return QString();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test server's connection string cannot be read");
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// A schema of its own on the test server, dropped with everything in it when the object goes.
+class TServerSchema {
+public:
+    TServerSchema() {
+        static std::atomic<int> counter{0};
+        Name = QStringLiteral("t%1_%2").arg(::getpid()).arg(++counter);
+        FAdmin.SetUrl(TestServer());
+        FAdmin.Execute("CREATE SCHEMA " + Name);
+    }
+    ~TServerSchema() {
+        try {
+            FAdmin.Execute("DROP SCHEMA " + Name + " CASCADE");
+        } catch (const EDatabaseError&) {
+        }
+    }
+    // The server's connection string with this schema as the one in use.
+    QString Url() const { return TestServer() + " options='-csearch_path=" + Name + "'"; }
+    TDatabase& Admin() { return FAdmin; }
+    QString Name;
+
+private:
+    TDatabase FAdmin;
+};
+
 class TDbFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         Db.SetPath(FDir.path());
+        if (!TestServer().isEmpty()) {
+            FSchema = std::make_unique<TServerSchema>();
+            Db.SetUrl(FSchema->Url());
+        }
     }
+    void TearDown() override { Db.Close(); }
     QString Folder() const { return FDir.path(); }
+    bool OnServer() const { return Db.IsServer(); }
+    // Points another connection where Db's tables are.
+    void ConnectLikeDb(TDatabase& other) const {
+        other.SetPath(Folder());
+        other.SetUrl(Db.Url());
+    }
 
     // Orders: ID auto-increment, F0 string 26, F3 date, F10 float, N integer, M memo, B boolean.
     static std::vector<TFieldDef> OrderDefs() {
@@ -62,12 +112,30 @@ protected:
             t.Post();
         }
     }
-    QByteArray FileBytes() const {
-        QFile f(Db.FilePath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // The stored data: the file's bytes, or on a server every row of every table as text.
+    QByteArray FileBytes() {
+        if (!OnServer()) {
+            QFile f(Db.FilePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }
+        QByteArray all;
+        for (const QString& table : Db.TableNames()) {
+            TQuery q;
+            q.Database = &Db;
+            q.SQL = QStringList{"select * from " + table};
+            q.Open();
+            all += table.toUtf8() + ":\n";
+            for (q.First(); !q.Eof(); q.Next()) {
+                for (const auto& field : q.Fields())
+                    all += field->AsString().toUtf8() + '|';
+                all += '\n';
+            }
+        }
+        return all;
     }
 
     QTemporaryDir FDir; // declared first: the connection closes before the folder goes
+    std::unique_ptr<TServerSchema> FSchema; // and before the schema goes
     TDatabase Db{"ZOREL"};
 };
 

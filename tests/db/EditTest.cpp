@@ -19,7 +19,7 @@ protected:
     // The table as another connection reads it from the file.
     std::vector<QString> StoredF0() {
         TDatabase other("OTHER");
-        other.SetPath(Folder());
+        ConnectLikeDb(other);
         TQuery q;
         q.Database = &other;
         q.SQL = QStringList{"select F0 from Orders order by ID"};

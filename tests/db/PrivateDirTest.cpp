@@ -26,6 +26,8 @@ QStringList OpenFilesIn(const QString& folder) {
 class PrivateDirTest : public TDbFolder {};
 
 TEST_F(PrivateDirTest, ALargeSortKeepsItsTemporaryFileInThePrivateFolder) {
+    if (OnServer())
+        GTEST_SKIP() << "a server keeps its temporary files itself";
     const QString temp = Folder() + "/temp";
     ASSERT_TRUE(QDir().mkpath(temp));
     Db.PrivateDir = temp;

@@ -230,7 +230,7 @@ TEST_F(RowWindowTest, WithoutAnOrderRowsComeInTableOrder) {
     EXPECT_EQ(int(table.size()), Rows);
     EXPECT_TRUE(std::is_sorted(table.begin(), table.end())) << "a table in its own order";
     // Row ids far apart, below zero among them.
-    Db.Execute("INSERT INTO Orders (rowid, F0, N) VALUES (-5, 'a', -1), (1000000000000000, 'b', ?)",
+    Db.Execute("INSERT INTO Orders (ID, F0, N) VALUES (-5, 'a', -1), (1000000000000000, 'b', ?)",
                {Rows + 1});
     const std::vector<int> spread = Walk(*Open(QString(), "where F0 < 'r2'"));
     ASSERT_GE(spread.size(), 3u);

@@ -56,7 +56,7 @@ TEST_F(TableTest, ChangeStampMovesOnlyWhenRowsChange) {
     EXPECT_NE(one, empty);
 
     TDatabase other; // another connection to the same file
-    other.SetPath(Folder());
+    ConnectLikeDb(other);
     other.Execute("UPDATE Orders SET F0 = 'b'");
     EXPECT_NE(Db.ChangeStamp(), one) << "a write through another connection shows too";
 

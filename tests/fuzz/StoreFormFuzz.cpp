@@ -1,6 +1,5 @@
 // Fuzz target: any stored text, applied as each of the ten kinds to a form with one component
-// of every kind. A restore may be abandoned (EStoreRestore); nothing else may escape, crash or
-// hang.
+// of every kind. A restore may skip entries; nothing may escape, crash or hang.
 #include <QApplication>
 #include <QLocale>
 #include <cstddef>

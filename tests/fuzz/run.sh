@@ -10,6 +10,9 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(jobfile store amount bankcodes ini)
 
+# clang and its runtimes (libFuzzer, the sanitizers), installed when missing.
+tools/install_packages.sh clang libclang-rt-14-dev
+
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

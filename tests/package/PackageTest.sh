@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build folder, checks its files and dependencies, unpacks it
 # into a scratch root and starts the installed program from there.
-#   PackageTest.sh <build folder>
+#   PackageTest.sh <build folder> [compiler id]
 set -euo pipefail
 build=$1
+compiler=${2:-GNU}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,19 +13,41 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1
     { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/out/zorel_*.deb)
 
-# Files: the program in /usr/bin, its libraries in the private folder, menu entry and icons.
+# Debian's own checks: lintian finds no error and no warning, nor a missing hardening flag.
+lintian --pedantic -I --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian"; }
+# clang fortifies fewer calls than gcc: a library may then have none that lintian can see.
+tolerated='^$' nofortify=()
+[ "$compiler" = Clang ] && tolerated='hardening-no-fortify-functions' nofortify=(--nofortify)
+if grep -E "^[EWI]: .*hardening-" "$work/lintian.log" | grep -vE "$tolerated"; then
+    fail "hardening"
+fi
+# hardening-check (devscripts), where installed: Debian 12's own start files carry no
+# control-flow protection notes, so no program linked on it can show them.
+if command -v hardening-check >/dev/null; then
+    dpkg -x "$deb" "$work/hardening"
+    hardening-check -q --nocfprotection "${nofortify[@]}" "$work/hardening/usr/bin/zorel" \
+        "$work"/hardening/usr/lib/*/zorel/*.so || fail "hardening-check"
+fi
+
+# Files: the program in /usr/bin, its libraries in the private folder, menu entry and icons,
+# the manual page, the AppStream metadata, the copyright file and the changelog.
+libdir=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/zorel
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/zorel ./usr/lib/zorel/libTovrak.so ./usr/share/applications/zorel.desktop \
+for f in ./usr/bin/zorel $libdir/libTovrak.so ./usr/share/applications/zorel.desktop \
+         ./usr/share/man/man1/zorel.1.gz ./usr/share/metainfo/bg.zorel.Zorel.metainfo.xml \
+         ./usr/share/doc/zorel/copyright ./usr/share/doc/zorel/changelog.Debian.gz \
          ./usr/share/icons/hicolor/scalable/apps/zorel.svg \
          ./usr/share/icons/hicolor/16x16/apps/zorel.png \
          ./usr/share/icons/hicolor/256x256/apps/zorel.png; do
     grep -qx "$f" <<<"$files" || fail "missing $f"
 done
 if [ -e "$build/libmerdol.so" ]; then
-    grep -qx ./usr/lib/zorel/libmerdol.so <<<"$files" || fail "missing libmerdol.so"
+    grep -qx $libdir/libmerdol.so <<<"$files" || fail "missing libmerdol.so"
 fi
 
-# Dependencies: read off the binaries, and the run-time ones named.
+# Dependencies: read off the binaries, and the run-time ones named; xdg-utils opens the reports.
+dpkg-deb -f "$deb" Recommends | grep -q xdg-utils || fail "Recommends lacks xdg-utils"
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 libqt6printsupport6 libsqlite3-0 libjpeg62-turbo qt6-qpa-plugins \
          qt6-translations-l10n fonts-liberation; do
@@ -35,9 +58,13 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/zorel.desktop" || fail "desktop file"
+appstreamcli validate --no-net "$root/usr/share/metainfo/bg.zorel.Zorel.metainfo.xml" ||
+    fail "AppStream metadata"
+zcat "$root/usr/share/man/man1/zorel.1.gz" | grep -qF '\-\-version' || fail "manual page"
 exe="$root/usr/bin/zorel"
-readelf -d "$exe" | grep -q 'RUNPATH.*\$ORIGIN/../lib/zorel' || fail "run path"
-[ "$("$exe" --version)" = "zorel $(dpkg-deb -f "$deb" Version)" ] || fail "--version"
+readelf -d "$exe" | grep -q "RUNPATH.*\$ORIGIN/..${libdir#./usr}" || fail "run path"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$exe" --version)" = "zorel ${version%-*}" ] || fail "--version"
 set +e
 "$exe" --no-such-option 2>"$work/err"
 rc=$?

@@ -84,7 +84,7 @@ TEST(StoreFormKinds, CollectsTheExactTextOfEveryKind) {
         {soRadioGroups, "RadioGroup1:2;"},
         {soRadioButtons, "RadioButton2;"},
         {soPageControls, "PageControl1:2;"},
-        {soDateTime, "DateTimePicker1:11.01.05 г.;\rTimePicker1:9:05:07 ч.;\r"},
+        {soDateTime, "DateTimePicker1:11.01.2005 г.;\rTimePicker1:9:05:07 ч.;\r"},
         {soComboBox, "ComboBox1:1;\r"},
         {soFindFirstNextAdv, "FindFirstNextAdv1:0 0 0 ;\r"},
         {soDialogs, "OpenDialog1:" + QDir(folder.path()).absolutePath() + ";\r"},
@@ -218,40 +218,87 @@ TEST(StoreFormKinds, FieldsRestoreColumnsOfVisibleFields) {
     }
 }
 
-TEST(StoreFormKinds, FieldsAbandonOnAMissingGridOrFieldOrABadNumber) {
+TEST(StoreFormKinds, FieldsSkipADamagedItemOrEntryAndApplyTheRest) {
     const struct {
         const char* Text;
         const char* ColumnsLeft;
+        const char* Skipped;
         const char* Why;
     } cases[] = {
-        {"Grid1-F3:64/0/255/0,FX:10/0/0/0,F4:1/0/0/0,;", "F3",
-         "a field the dataset lacks keeps the columns before it"},
-        {"Grid1-F3:6x/0/255/0,;", "", "a width that is not a number"},
-        {"Grid1-F3:64/0/red/0,;", "F3", "a colour that is not a number"},
-        {"CheckBox1-F3:64/0/255/0,;", "F3,F4,F6", "a component that is not a grid"},
-        {"Gone-;", "F3,F4,F6", "a grid that is gone"},
-        {"Grid1-F3:64/0/255/0,", "F3,F4,F6", "a text without ;"},
+        {"Grid1-F3:64/0/255/0,FX:10/0/0/0,F4:1/0/0/0,;", "F3,F4", "Grid1",
+         "a field the dataset lacks is left out"},
+        {"Grid1-F3:6x/0/255/0,;", "F3,F4,F6", "Grid1",
+         "an entry none of whose items reads leaves the grid as it was"},
+        {"Grid1-F3:64/0/red/0,F4:1/0/0/0,;", "F4", "Grid1", "a colour that is not a number"},
+        {"Grid1-F3:64/0/255/0/9,F4:1/0/0/0,;", "F4", "Grid1",
+         "an item with one more number than this version writes"},
+        {"CheckBox1-F3:64/0/255/0,;Grid1-F4:1/0/0/0,;", "F4", "CheckBox1",
+         "a component that is not a grid: the next entry still applies"},
+        {"Gone-;Grid1-F6:1/0/0/0,;", "F6", "Gone", "a grid that is gone"},
+        {"Grid1-F3:64/0/255/0,", "F3,F4,F6", "Grid1", "a text cut short"},
+        {"Grid1-F4:1/0/0/0,;Grid1-F3:64/0/25", "F4", "Grid1",
+         "an entry cut short after a whole one"},
+        {"Grid1-F4:1/0/0/0,F3:2/0/0/0,;", "F4,F3", "", "nothing damaged"},
     };
     for (const auto& c : cases) {
         TStoreTestForm form;
-        EXPECT_THROW(RestoreFields(form, QString::fromUtf8(c.Text), false), EStoreRestore) << c.Why;
+        TRestoreSkips skips;
+        EXPECT_NO_THROW(RestoreFields(form, QString::fromUtf8(c.Text), false, &skips)) << c.Why;
         EXPECT_EQ(FieldNames(form.Grid1), QString::fromUtf8(c.ColumnsLeft)) << c.Why;
+        EXPECT_EQ(skips.Components.join(','), QString::fromUtf8(c.Skipped)) << c.Why;
+        EXPECT_EQ(skips.Notes.isEmpty(), !*c.Skipped) << c.Why;
     }
 }
 
-TEST(StoreFormKinds, DateTimeAndSearchBarAbandonOnAComponentOfAnotherKind) {
+TEST(StoreFormKinds, DateTimeAndSearchBarSkipALineOfAnotherKindAndApplyTheRest) {
     TStoreTestForm form;
-    EXPECT_THROW(RestoreDateTime(form, "Gone:11.01.05 г.;\r"), EStoreRestore);
-    EXPECT_THROW(RestoreDateTime(form, "CheckBox1:11.01.05 г.;\r"), EStoreRestore);
-    EXPECT_THROW(RestoreFindFirstNextAdv(form, "CheckBox1:0 0 0 ;\r"), EStoreRestore);
-    EXPECT_THROW(RestoreFindFirstNextAdv(form, "FindFirstNextAdv1:0 x 0 ;\r"), EStoreRestore);
-    EXPECT_NO_THROW(RestoreFindFirstNextAdv(form, "Gone:0 x 0 ;\r")) << "a line that is gone";
+    TRestoreSkips skips;
+    RestoreDateTime(
+        form, "Gone:11.01.05 г.;\rCheckBox1:11.01.05 г.;\rDateTimePicker1:2.03.2010 г.;\r", &skips);
+    EXPECT_EQ(form.DateTimePicker1->Date(), QDate(2010, 3, 2));
+    EXPECT_EQ(skips.Components, QStringList({"Gone", "CheckBox1"}));
+    TRestoreSkips barSkips;
+    RestoreFindFirstNextAdv(form,
+                            "CheckBox1:0 0 0 ;\rFindFirstNextAdv1:0 x 0 ;\rGone:0 x 0 ;\r"
+                            "FindFirstNextAdv1:1 1 2 abc;\r",
+                            &barSkips);
+    EXPECT_EQ(form.FindFirstNextAdv1->SearchText(), "abc");
+    EXPECT_TRUE(form.FindFirstNextAdv1->CaseSensitive());
+    EXPECT_EQ(barSkips.Components, QStringList({"CheckBox1", "FindFirstNextAdv1"}))
+        << "a line that is gone is skipped without a word";
+    EXPECT_EQ(barSkips.Notes.size(), 2);
 }
 
-TEST(StoreFormKinds, EveryDateFrom1950To2049RoundTripsInTheShortFormat) {
-    EXPECT_EQ(ShortDateText(QDate(2005, 1, 11)), "11.01.05 г.");
+TEST(StoreFormKinds, SkippedEntriesAreWrittenBackAsStoredUnlessChanged) {
+    const struct {
+        int Kind;
+        const char *Current, *Baseline, *Stored, *Skipped, *Written;
+        const char* Why;
+    } cases[] = {
+        {soFields, "G1-F3:1/0/0/0,;G2-F4:2/0/0/0,;", "G1-F3:1/0/0/0,;G2-F4:2/0/0/0,;",
+         "G1-F3:1/0/0/0,F99:5/0/0/0,;G2-F4:2/0/0/0,;", "G1",
+         "G1-F3:1/0/0/0,F99:5/0/0/0,;G2-F4:2/0/0/0,;", "an unchanged grid keeps its stored entry"},
+        {soFields, "G1-F3:9/0/0/0,;G2-F4:3/0/0/0,;", "G1-F3:1/0/0/0,;G2-F4:2/0/0/0,;",
+         "G1-F3:1/0/0/0,F99:5/0/0/0,;G2-F4:2/0/0/0,;", "G1", "G1-F3:9/0/0/0,;G2-F4:3/0/0/0,;",
+         "a grid the operator changed is written as it is now"},
+        {soFields, "G1-F3:1/0/0/0,;", "G1-F3:1/0/0/0,;", "Gone-F3:1/0/0/0,;G1-F3:1/0/0/0,;", "Gone",
+         "G1-F3:1/0/0/0,;Gone-F3:1/0/0/0,;", "the entry of a grid that is gone is kept"},
+        {soDateTime, "P1:01.01.2020 г.;\rP2:02.02.2020 г.;\r",
+         "P1:01.01.2020 г.;\rP2:02.02.2020 г.;\r", "P1:bad;\rP2:03.03.2021 г.;\r", "P1",
+         "P1:bad;\rP2:02.02.2020 г.;\r", "only the skipped component's entry is kept"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepSkippedEntries(c.Kind, QString::fromUtf8(c.Current),
+                                     QString::fromUtf8(c.Baseline), QString::fromUtf8(c.Stored),
+                                     QString::fromUtf8(c.Skipped).split(',')),
+                  QString::fromUtf8(c.Written))
+            << c.Why;
+}
+
+TEST(StoreFormKinds, EveryDateFrom1900To2100RoundTripsWithAFourDigitYear) {
+    EXPECT_EQ(ShortDateText(QDate(2005, 1, 11)), "11.01.2005 г.");
     int wrong = 0;
-    for (QDate d(1950, 1, 1); d.year() < 2050; d = d.addDays(1))
+    for (QDate d(1900, 1, 1); d.year() <= 2100; d = d.addDays(1))
         if (ReadShortDate(ShortDateText(d)) != d && ++wrong < 5)
             ADD_FAILURE() << d.toString(Qt::ISODate).toStdString() << " read as "
                           << ReadShortDate(ShortDateText(d)).toString(Qt::ISODate).toStdString();
@@ -264,9 +311,13 @@ TEST(StoreFormKinds, EveryDateFrom1950To2049RoundTripsInTheShortFormat) {
         {" 29.02.00 г. ", QDate(2000, 2, 29)},
         {"31.12.49 г.", QDate(2049, 12, 31)},
         {"1.01.50 г.", QDate(1950, 1, 1)},
+        {"9.10.2055 г.", QDate(2055, 10, 9)},
+        {"1.01.1900 г.", QDate(1900, 1, 1)},
+        {"11.01.2005 г.", QDate(2005, 1, 11)},
         {"30.02.05 г.", QDate()},
+        {"11.01.205 г.", QDate()},
+        {"11.01.20055 г.", QDate()},
         {"11.01.05", QDate()},
-        {"11.01.2005 г.", QDate()},
         {"", QDate()},
     };
     for (const auto& r : reads)

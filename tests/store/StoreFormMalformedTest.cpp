@@ -1,5 +1,5 @@
 // Stored texts that are damaged: cut anywhere, wrong numbers, unknown names, missing terminators,
-// a megabyte of text. None may crash or hang; the abandoning kinds report it by EStoreRestore.
+// a megabyte of text. None may crash or hang; a damaged entry is skipped and told.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRandomGenerator>
@@ -50,11 +50,11 @@ TEST(StoreFormMalformed, ATextCutAnywhereIsAppliedAsFarAsItGoes) {
         RestoreAllKinds(form, full.mid(start));
 }
 
-TEST(StoreFormMalformed, BadTextsAreSkippedOrAbandonedAsTheirKindSays) {
+TEST(StoreFormMalformed, BadTextsAreSkippedAndTheDamagedOnesTold) {
     const struct {
         const char* Text;
         int Kind;
-        bool Abandons;
+        bool Told;
         const char* Why;
     } cases[] = {
         {"Grid1-F3:99999999999999999999/0/1/1,;", soFields, true, "a width past int"},
@@ -75,7 +75,7 @@ TEST(StoreFormMalformed, BadTextsAreSkippedOrAbandonedAsTheirKindSays) {
         {"CheckBox1:1", soCheckBoxses, false, "no terminator"},
         {"Nobody:1;Nobody2;:;", soCheckBoxses, false, "unknown and empty names"},
         {"RadioButton1", soRadioButtons, false, "no terminator"},
-        {"DateTimePicker1:99.99.99 г.;\r", soDateTime, false, "a date that is no date"},
+        {"DateTimePicker1:99.99.99 г.;\r", soDateTime, true, "a date that is no date"},
         {"DateTimePicker1:11.01.05 г.;", soDateTime, false, "no carriage return"},
         {":;\r", soDateTime, true, "an empty name"},
         {"FindFirstNextAdv1:1 1 1 x;", soFindFirstNextAdv, false, "no carriage return: no line"},
@@ -85,13 +85,9 @@ TEST(StoreFormMalformed, BadTextsAreSkippedOrAbandonedAsTheirKindSays) {
     };
     for (const auto& c : cases) {
         TStoreTestForm form;
-        bool abandoned = false;
-        try {
-            RestoreKind(form, c.Kind, QString::fromUtf8(c.Text), false);
-        } catch (const EStoreRestore&) {
-            abandoned = true;
-        }
-        EXPECT_EQ(abandoned, c.Abandons) << c.Why << ": " << c.Text;
+        TRestoreSkips skips;
+        EXPECT_NO_THROW(RestoreKind(form, c.Kind, QString::fromUtf8(c.Text), false, &skips));
+        EXPECT_EQ(!skips.IsEmpty(), c.Told) << c.Why << ": " << c.Text;
     }
 }
 

@@ -1,6 +1,8 @@
 // The store's tables, its geometry file, the legacy import and the free settings list.
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -172,12 +174,33 @@ TEST_F(StoreFormTest, GeometryNormalAndMaximised) {
 TEST_F(StoreFormTest, AStoredZeroCountsAsAbsent) {
     WriteGeometry(0, 210, 0, 0, 0);
     TStoreTestForm form;
-    form.SetBounds(12, 13, 301, 201);
+    form.SetBounds(12, 43, 301, 201);
     form.StoreForm1->Load(0);
     EXPECT_EQ(form.Width(), 301);
     EXPECT_EQ(form.Height(), 210);
     EXPECT_EQ(form.Left(), 12);
-    EXPECT_EQ(form.Top(), 13);
+    EXPECT_EQ(form.Top(), 43);
+}
+
+TEST_F(StoreFormTest, APlaceOffEveryScreenOrASizeLargerThanTheScreenIsFittedIntoIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        int Width, Height, Left, Top;
+        const char* Why;
+    } cases[] = {
+        {400, 300, 99999, 99999, "a monitor that is gone"},
+        {400, 300, -99999, 40, "far left"},
+        {area.width() * 2, area.height() * 2, 10, 40, "larger than the screen"},
+    };
+    for (const auto& c : cases) {
+        WriteGeometry(c.Width, c.Height, c.Left, c.Top, 0);
+        TStoreTestForm form;
+        form.show();
+        form.StoreForm1->Load(0);
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << c.Why;
+        EXPECT_TRUE(area.contains(form.geometry())) << c.Why;
+        EXPECT_GE(form.Width(), std::min(c.Width, area.width() - 8)) << c.Why;
+    }
 }
 
 TEST_F(StoreFormTest, IniNameIsAFileOfTheConfigurationFolderOrAFullPath) {
@@ -246,12 +269,13 @@ TEST_F(StoreFormTest, SettingsLinesTheFormDoesNotSetAreWrittenBackAsTheyWere) {
     EXPECT_EQ(SettingValue({"a=1", "B=x=y"}, "b"), "x=y");
 }
 
-TEST_F(StoreFormTest, AnAbandonedRestoreEndsLoadAndWritesOneLineToStandardError) {
+TEST_F(StoreFormTest, ADamagedEntryIsSkippedAloneToldOnStandardErrorAndKeptOnSave) {
     TStoreTestForm saved;
     saved.StoreForm1->OnSave = [](QStringList& settings) { settings = {"A=1"}; };
     saved.CheckBox1->setChecked(true);
     ASSERT_TRUE(saved.StoreForm1->Save(0));
-    Execute("update FormPos1Det set Info = 'Grid1-FX:10/0/0/0,;' where KindComponent = 'Fields'");
+    const QString damaged = "Grid1-FX:10/0/0/0,F4:7/0/0/0,;";
+    Execute("update FormPos1Det set Info = '" + damaged + "' where KindComponent = 'Fields'");
 
     TStoreTestForm form;
     bool loaded = false;
@@ -259,9 +283,41 @@ TEST_F(StoreFormTest, AnAbandonedRestoreEndsLoadAndWritesOneLineToStandardError)
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(form.StoreForm1->Load(0));
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "StoreForm1 Load: RestoreFields: Fields: Grid1 has no field FX\n");
-    EXPECT_FALSE(form.CheckBox1->isChecked()) << "the kinds after Fields are not applied";
-    EXPECT_FALSE(loaded);
+    EXPECT_EQ(err, "StoreForm1 Load: RestoreFields: skipped: Fields: Grid1: no field FX\n");
+    EXPECT_EQ(form.Grid1->Columns().Count(), 1) << "the other column of the grid is restored";
+    EXPECT_TRUE(form.CheckBox1->isChecked()) << "the kinds after Fields are applied";
+    EXPECT_TRUE(loaded);
+    ASSERT_TRUE(form.StoreForm1->Save(0));
+    EXPECT_EQ(Info("Fields"), damaged) << "the grid the operator left alone keeps its entry";
+}
+
+TEST_F(StoreFormTest, KindsALoadCouldNotReadAreNotOverwrittenUnlessChanged) {
+    TStoreTestForm saved;
+    saved.StoreForm1->OnSave = [](QStringList& settings) { SetSettingValue(settings, "A", "1"); };
+    saved.CheckBox1->setChecked(true);
+    saved.PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(saved.StoreForm1->Save(0));
+    const QString checks = Info("CheckBoxses"), pages = Info("PageControls");
+    // The detail rows cannot be read while this form loads: its kinds stay unread.
+    Execute("alter table FormPos1Det rename to Aside");
+    Execute("create table FormPos1Det (IDFormPos int, KindComponent varchar(30))");
+    TStoreTestForm form;
+    form.StoreForm1->OnLoad = [](QStringList&) {};
+    form.StoreForm1->OnSave = [&](QStringList& settings) {
+        SetSettingValue(settings, "A", form.CheckBox2->isChecked() ? "2" : "");
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(form.StoreForm1->Load(0));
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(form.CheckBox1->isChecked());
+    Execute("drop table FormPos1Det");
+    Execute("alter table Aside rename to FormPos1Det");
+    form.PageControl1->setCurrentIndex(2); // changed by the operator
+    ASSERT_TRUE(form.StoreForm1->Save(0));
+    EXPECT_EQ(Info("CheckBoxses"), checks) << "unchanged since the load: not written";
+    EXPECT_EQ(Info("Other"), "A=1\r\n") << "the settings list as well";
+    EXPECT_NE(Info("PageControls"), pages) << "changed: written";
+    EXPECT_EQ(Info("PageControls"), "PageControl1:2;");
 }
 
 TEST_F(StoreFormTest, TablesThatCannotBeMadeFailSaveWithALinePerTable) {

@@ -81,15 +81,13 @@ TStoreTestForm::~TStoreTestForm() {
 }
 
 int RestoreAllKinds(TStoreTestForm& form, const QString& text, bool addAllVisibleFields) {
-    int abandoned = 0;
+    int skipping = 0;
     for (int kind = soSplitters; kind <= soDialogs; ++kind) {
-        try {
-            RestoreKind(form, kind, text, addAllVisibleFields);
-        } catch (const EStoreRestore&) {
-            ++abandoned;
-        }
+        TRestoreSkips skips;
+        RestoreKind(form, kind, text, addAllVisibleFields, &skips);
+        skipping += skips.IsEmpty() ? 0 : 1;
     }
-    return abandoned;
+    return skipping;
 }
 
 } // namespace zorel::test

@@ -60,7 +60,7 @@ private:
     QString FClassName = QStringLiteral("TStoreTest");
 };
 
-// Applies a text as every one of the ten kinds in turn; returns how many restores were abandoned.
+// Applies a text as every one of the ten kinds in turn; returns how many of them skipped an entry.
 int RestoreAllKinds(TStoreTestForm& form, const QString& text, bool addAllVisibleFields = false);
 
 } // namespace zorel::test

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -173,3 +174,53 @@ TEST(Form, OnShowOnEveryShowAndScreenCentre) {
 }
 
 } // namespace
+
+TEST(FormPlace, AWindowIsFittedIntoTheAreaOfAScreen) {
+    const QList<QRect> twoScreens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    const QList<QRect> scaled = {QRect(0, 0, 800, 500)}; // 1600×1000 at scale 2
+    const QMargins title(0, 30, 0, 0);
+    const struct {
+        QRect Client;
+        QList<QRect> Areas;
+        QRect Fitted;
+        const char* Why;
+    } cases[] = {
+        {QRect(100, 100, 781, 540), twoScreens, QRect(100, 100, 781, 540), "inside: unchanged"},
+        {QRect(99999, 100, 781, 540), twoScreens, QRect(2419, 100, 781, 540),
+         "far right of every screen: onto the nearest"},
+        {QRect(2500, 300, 781, 540),
+         {QRect(0, 0, 1920, 1040)},
+         QRect(1139, 300, 781, 540),
+         "a second monitor removed"},
+        {QRect(-400, -200, 781, 540), twoScreens, QRect(0, 30, 781, 540),
+         "above and left: the title bar comes down on the screen"},
+        {QRect(1800, 50, 781, 540), twoScreens, QRect(1920, 50, 781, 540),
+         "across two screens: onto the one it covers most"},
+        {QRect(30, 30, 781, 627), scaled, QRect(19, 30, 781, 470),
+         "taller than the screen at scale 2: shrunk to it"},
+        {QRect(1000, 500, 1562, 1254), scaled, QRect(0, 30, 800, 470),
+         "a place and size saved at scale 1 read at scale 2"},
+        {QRect(5, 5, 100, 100), {}, QRect(5, 5, 100, 100), "no screens known"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitIntoAreas(c.Client, title, c.Areas), c.Fitted) << c.Why;
+    // Every fitted window lies inside its area with its title bar.
+    for (const auto& c : cases) {
+        if (c.Areas.isEmpty())
+            continue;
+        EXPECT_TRUE(std::any_of(c.Areas.begin(), c.Areas.end(), [&](const QRect& area) {
+            return area.contains(c.Fitted.marginsAdded(title));
+        })) << c.Why;
+    }
+}
+
+TEST(FormPlace, AFormShownOffTheScreenComesOnIt) {
+    TForm form;
+    form.SetBounds(99999, -5000, 5000, 300);
+    form.show();
+    QApplication::processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form.geometry()))
+        << form.geometry().x() << "," << form.geometry().y();
+    EXPECT_LE(form.width(), area.width());
+}

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/Connection.h"
+#include "platform/db/detail/PgRows.h"
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/Statement.h"
 #include "platform/db/detail/TableWriter.h"
@@ -16,6 +17,14 @@ TDatabase* TSqlDataSet::CheckDatabase() const {
     if (!Database)
         throw EDatabaseError(QStringLiteral("%1: няма връзка с база данни.").arg(DisplayName()));
     return Database;
+}
+
+bool TSqlDataSet::HasWriter() const {
+    return FWriter != nullptr || (FServerRows && FServerRows->Writable());
+}
+
+void TSqlDataSet::SetServerRows(std::unique_ptr<TPgRows> rows) {
+    FServerRows = std::move(rows);
 }
 
 void TSqlDataSet::SetWriter(const QString& table, const std::vector<TColumnInfo>& columns) {
@@ -114,6 +123,8 @@ void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
 void TSqlDataSet::DoFetchRecords(std::span<const std::int64_t> rowIds,
                                  std::span<const std::uint32_t> serials,
                                  std::vector<TRecord::Ptr>& records) {
+    if (FServerRows)
+        return FServerRows->Fetch(rowIds, serials, records);
     records.clear();
     records.resize(rowIds.size());
     const int count = int(Columns().size());
@@ -143,6 +154,8 @@ void TSqlDataSet::DoFetchRecords(std::span<const std::int64_t> rowIds,
 }
 
 bool TSqlDataSet::DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) {
+    if (FServerRows)
+        return FServerRows->FindRowIds(column, value, rowIds);
     if (!FFetch || column < 0 || column >= int(Columns().size()))
         return false;
     try {
@@ -159,20 +172,27 @@ bool TSqlDataSet::DoFindRowIds(int column, qint64 value, std::vector<std::int64_
 }
 
 void TSqlDataSet::DoClose() {
+    FServerRows.reset();
     FWriter.reset();
     FFetch.reset();
 }
 
 TRecord::Ptr TSqlDataSet::DoInsertRecord(const std::vector<QVariant>& values,
                                          std::uint32_t serial) {
+    if (FServerRows)
+        return FServerRows->Insert(values, serial);
     return FWriter->Insert(values, serial);
 }
 
 TRecord::Ptr TSqlDataSet::DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
                                          const std::vector<bool>& changed) {
+    if (FServerRows)
+        return FServerRows->Update(old, values, changed);
     return FWriter->Update(old, values, changed);
 }
 
 void TSqlDataSet::DoDeleteRecord(const TRecord& record) {
+    if (FServerRows)
+        return FServerRows->Delete(record);
     FWriter->Delete(record);
 }

@@ -10,6 +10,7 @@ struct sqlite3_stmt;
 class TDatabase;
 class TStatement;
 class TTableWriter;
+class TPgRows;
 
 class TSqlDataSet : public TDataSet {
 public:
@@ -24,7 +25,10 @@ protected:
     // Makes posts go to a table of the connection, with the dataset's columns by their names
     // in that table; without a writer the dataset is read-only.
     void SetWriter(const QString& table, const std::vector<TColumnInfo>& columns);
-    bool HasWriter() const { return FWriter != nullptr; }
+    bool HasWriter() const;
+    // On a server: the rows read again by id and posts written back through them.
+    void SetServerRows(std::unique_ptr<TPgRows> rows);
+    TPgRows* ServerRows() const { return FServerRows.get(); }
     // Binds the parameters of a statement of this dataset.
     using TBinder = std::function<void(TStatement& statement)>;
     // Steps the select `sql` to its end and calls `row` on each of its rows: on a read connection
@@ -55,6 +59,7 @@ protected:
 
 private:
     std::unique_ptr<TTableWriter> FWriter;
+    std::unique_ptr<TPgRows> FServerRows;
     std::unique_ptr<TStatement> FFetch;
     QString FFetchTable;
     static constexpr int FetchBlock = 64;

@@ -1,0 +1,194 @@
+// TQuery on a PostgreSQL server: the local SQL translated, a select of plain columns from one
+// table read by its row ids (the records in batches when they are needed), any other select read
+// in full, both on a connection of their own beside the window's thread.
+#include <QRegularExpression>
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/detail/PgAccess.h"
+#include "platform/db/detail/PgRows.h"
+#include "platform/db/detail/PgTranslate.h"
+#include "platform/db/detail/ReadBeside.h"
+#include "platform/db/detail/TableWriter.h"
+
+QVariant TQuery::ServerParam(const QString& name) const {
+    const TParam* param = FindParam(name);
+    if (!param || !param->Bound())
+        throw EDatabaseError(
+            QStringLiteral("%1: параметърът :%2 няма стойност.").arg(DisplayName(), name));
+    return param->Value;
+}
+
+void TQuery::OpenOnServer(std::vector<TColumnInfo>& columns) {
+    TDatabase* db = CheckDatabase();
+    TPgConnection& server = TPgAccess::Server(*db);
+    const QString text = SQL.join('\n');
+    FTable.clear();
+    static const QRegularExpression selects(QStringLiteral("^\\s*(select|with|values)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!selects.match(text).hasMatch())
+        throw EDatabaseError(QStringLiteral("%1: изразът не връща записи.").arg(DisplayName()));
+    const auto params = [this](const QStringList& keys) {
+        std::vector<QVariant> values;
+        for (const QString& key : keys)
+            values.push_back(ServerParam(key));
+        return values;
+    };
+    const auto progress = [this] { Progress(); };
+    try {
+        QString selectList, tableToken, table, rest;
+        const TPgTable* source = nullptr;
+        if (LazySelect(text, &selectList, &tableToken, &table, &rest))
+            source = server.FindTable(TDatabase::BareTableName(table));
+        if (source && !source->Key.isEmpty()) {
+            // Plain columns of one table: the row ids in the query's order and with its
+            // conditions; the records are read when they are needed.
+            FTable = source->Name;
+            const pgtranslate::TPgText head = pgtranslate::Translate(
+                server, "SELECT " + selectList + " FROM " + tableToken + " LIMIT 0");
+            columns = server.ResultColumns(server.Exec(head.Text), 0);
+            static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            const bool byRowId = !ordered.match(rest).hasMatch();
+            const pgtranslate::TPgText ids = pgtranslate::Translate(
+                server, "SELECT " + QuoteName(source->Key) + " FROM " + tableToken + rest);
+            std::vector<std::int64_t> rowIds;
+            PgReadRows(
+                *db, ids.Text, params(ids.Parameters), true, {},
+                [&](const TPgResult& rows, int row) {
+                    rowIds.push_back(rows.BinaryInteger(row, 0));
+                },
+                progress);
+            if (byRowId)
+                SortByRowId(
+                    rowIds, [](std::int64_t id) { return id; }, progress);
+            ReserveRows(rowIds.size());
+            for (std::int64_t rowId : rowIds)
+                AddRowId(rowId);
+            SetServerRows(std::make_unique<TPgRows>(db, *source, columns, RequestLive));
+            return;
+        }
+        if (RequestLive) {
+            // Any other live select: from one table with a row id, its columns the table's.
+            QString liveTable;
+            LiveText(text, &liveTable);
+            source = server.FindTable(TDatabase::BareTableName(liveTable));
+            if (!source)
+                throw EDatabaseError(
+                    QStringLiteral("%1: няма таблица %2.").arg(DisplayName(), liveTable));
+        }
+        // Every row in full: a live one with its row id and version first.
+        const pgtranslate::TPgText all = pgtranslate::Translate(server, text);
+        QString sql = all.Text;
+        if (RequestLive) {
+            FTable = source->Name;
+            static const QRegularExpression head(QStringLiteral("^\\s*select\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            sql.replace(head,
+                        "SELECT " + TPgRows::RowIdExpression(*source) + ", xmin::text::bigint, ");
+        }
+        const int first = RequestLive ? 2 : 0;
+        std::vector<TColumnInfo> origin;
+        PgReadRows(
+            *db, sql, params(all.Parameters), false,
+            [&](const TPgResult& described) {
+                columns = server.ResultColumns(described, first);
+                if (!RequestLive)
+                    return;
+                for (int i = first; i < described.Columns(); ++i) {
+                    if (described.SourceTable(i) != source->Oid || described.SourceColumn(i) <= 0)
+                        throw EDatabaseError(
+                            QStringLiteral("%1: колоната %2 не е поле на таблица и не може да "
+                                           "се променя.")
+                                .arg(DisplayName(), described.ColumnName(i)));
+                    TColumnInfo column = columns[std::size_t(i - first)];
+                    column.Name = source->Columns[std::size_t(described.SourceColumn(i) - 1)].Name;
+                    origin.push_back(column);
+                }
+            },
+            [&](const TPgResult& rows, int row) {
+                // The values, then the version last, as the rows of a table keep it.
+                std::vector<QVariant> values;
+                values.reserve(columns.size() + 1);
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    values.push_back(PgCellValue(rows, row, first + int(i)));
+                if (RequestLive)
+                    values.push_back(PgCellValue(rows, row, 1));
+                const std::int64_t rowId = RequestLive ? rows.Integer(row, 0) : 0;
+                AddRow(TRecord::Pack(values, rowId, LastSerial() + 1));
+            },
+            progress);
+        if (RequestLive)
+            SetServerRows(std::make_unique<TPgRows>(db, *source, origin, true));
+    } catch (const EDatabaseConnectionLost&) {
+        throw;
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(DisplayName() + ": " + e.Message());
+    }
+}
+
+void TQuery::ExecOnServer() {
+    try {
+        FRowsAffected =
+            TPgAccess::Execute(*CheckDatabase(), SQL.join('\n'),
+                               [this](const QString& name) { return ServerParam(name); });
+    } catch (const EDatabaseConnectionLost&) {
+        throw;
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(DisplayName() + ": " + e.Message());
+    }
+}
+
+// The sort keys of a column are its values' ranks in the server's order (nulls first, texts in
+// code point order), read beside the window for the list's own rows and conditions.
+bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHead) {
+    QString selectList, tableToken, table, rest;
+    if (!LazySelect(selectHead, &selectList, &tableToken, &table, &rest))
+        return false;
+    TDatabase* db = CheckDatabase();
+    TPgConnection& server = TPgAccess::Server(*db);
+    const TPgTable* source = server.FindTable(TDatabase::BareTableName(table));
+    if (!source || source->Key.isEmpty())
+        return false;
+    const auto stamp = db->ChangeStamp();
+    if (FSortColumn.compare(column, Qt::CaseInsensitive) == 0 && FSortStamp == stamp)
+        return true;
+    FSortColumn.clear();
+    const QString exact = server.CatalogName(column);
+    if (exact.isEmpty())
+        return false;
+    const pgtranslate::TPgText text = pgtranslate::Translate(
+        server,
+        "SELECT " + QuoteName(source->Key) + ", " +
+            QStringLiteral("(%1 IS NULL)::int, dense_rank() OVER (ORDER BY %2) FROM ")
+                .arg(QuoteName(exact),
+                     pgtranslate::OrderItem(QuoteName(exact), server.IsTextColumn(exact), false)) +
+            tableToken + rest);
+    std::vector<QVariant> values;
+    for (const QString& key : text.Parameters)
+        values.push_back(ServerParam(key));
+    // The serial of each row id, to put each rank where its row is.
+    TRowIdentities rows = RowIdentities();
+    const auto progress = [this] { Progress(); };
+    SortByRowId(
+        rows, [](const auto& row) { return row.first; }, progress);
+    std::uint32_t maxSerial = 0;
+    for (const auto& row : rows)
+        maxSerial = std::max(maxSerial, row.second);
+    FSortKeys.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    PgReadRows(
+        *db, text.Text, values, true, {},
+        [&](const TPgResult& result, int row) {
+            const std::int64_t rowId = result.BinaryInteger(row, 0);
+            const auto it = std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u});
+            if (it == rows.end() || it->first != rowId)
+                return;
+            FSortKeys[it->second] = TSortKey{std::uint64_t(result.BinaryInteger(row, 2)),
+                                             std::uint8_t(result.BinaryInteger(row, 1) ? 0 : 1)};
+        },
+        progress);
+    FSortColumn = column;
+    FSortStamp = stamp;
+    return true;
+}
