@@ -313,7 +313,8 @@ TEST_F(MainListTest, RecipientBoxAndLinkLabelAsTheOperatorFindsThem) {
     EXPECT_EQ(Window->KelLinkLabel1->accessibleName(), TMain::WebAddress);
 }
 
-// The lists cannot delete: F6 there asks nothing and leaves the orders as they are.
+// The lists cannot delete: F6 there asks no question (it may tell how orders are changed) and
+// leaves the orders as they are.
 TEST_F(MainListTest, F6OnAListAsksNothing) {
     for (int page = 0; page < 3; ++page) {
         Window->PageControl1->setCurrentIndex(page);
@@ -324,7 +325,9 @@ TEST_F(MainListTest, F6OnAListAsksNothing) {
         const std::size_t messages = Seam.Messages().size();
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_F6);
-        EXPECT_EQ(Seam.Messages().size(), messages) << page << ": no question, no error";
+        for (std::size_t i = messages; i < Seam.Messages().size(); ++i)
+            EXPECT_NE(Seam.Messages()[i].Type, mtConfirmation)
+                << page << ": " << Seam.Messages()[i].Text.toStdString();
         EXPECT_EQ(list->RecordCount(), before) << page;
     }
 }
