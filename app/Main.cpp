@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -45,6 +46,8 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    // Every window of the program carries its icon, the print preview's included.
+    QGuiApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
     SetName(QStringLiteral("Main"));
     SetCaption(QStringLiteral("ЗОРЕЛ"));
@@ -310,16 +313,47 @@ void TMain::EnterReadOnly() {
     ShowNotice(QStringLiteral("Само за четене: данните се променят от друг екземпляр на ЗОРЕЛ."));
 }
 
+namespace {
+
+// Keeps the pages from painting while the order file is locked by another program: a list that
+// paints reads its rows from the file.
+class TPagesPaintGuard : public QObject {
+public:
+    explicit TPagesPaintGuard(QWidget* pages) : FPages(pages) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TPagesPaintGuard() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        FPages->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            return widget == FPages || FPages->isAncestorOf(widget);
+        }
+        return false;
+    }
+
+private:
+    QWidget* FPages;
+};
+
+} // namespace
+
 void TMain::WhileBusy(const std::function<void()>& step) {
     QElapsedTimer waited;
     waited.start();
     const int timeout = Database1.BusyTimeout();
     std::optional<TCursorGuard> hourglass;
-    // Short waits inside SQLite, the window repainted between them (from the rows the lists
-    // hold); no input is taken meanwhile.
+    std::optional<TPagesPaintGuard> quietPages;
+    // Short waits inside SQLite, the rest of the window repainted between them; no input is
+    // taken meanwhile.
     Database1.SetBusyTimeout(std::min(timeout, 250));
     auto restore = qScopeGuard([&] {
         Database1.SetBusyTimeout(timeout);
+        quietPages.reset();
         if (hourglass)
             ShowNotice(QString());
     });
@@ -333,6 +367,7 @@ void TMain::WhileBusy(const std::function<void()>& step) {
         }
         if (!hourglass) {
             hourglass.emplace();
+            quietPages.emplace(PageControl1);
             ShowNotice(QStringLiteral("Файлът с нарежданията е зает от друга програма. "
                                       "ЗОРЕЛ изчаква да се освободи…"));
         }

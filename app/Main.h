@@ -172,6 +172,9 @@ public:
     static TListKeyAction ListKeyAction(WORD key, TShiftState shift, const QString& text);
     static constexpr const char* ListEditRefusal =
         "Нарежданията се променят през менюто с десния бутон: Нов, Редакция, Изтриване.";
+    // Shown in an empty list while its table holds no order.
+    static constexpr const char* EmptyListHint =
+        "Няма нареждания. Ново нареждане: десен бутон → Нов → празна бланка.";
     // Opens the active list's current order for editing; nothing on an empty list.
     void EditCurrentOrder();
 
@@ -221,6 +224,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateDataSets();
@@ -229,6 +233,7 @@ private:
     static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
+    void ApplyLinkColors();
     QWidget* CreateFilterBar();
     void CreatePages();
     void CreatePopupMenu();
@@ -243,6 +248,7 @@ private:
     void UpgradePlNarData();
     void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
+    void UpdateEmptyHint(TPage& page, bool filtered);
     void RefreshAll();
     // Reopens the three lists, each on its own row; a list that fails is reported on its own.
     void OpenLists(bool force);

@@ -9,6 +9,7 @@
 #include "platform/os/AppFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DarkPalette.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
@@ -74,8 +75,7 @@ QWidget* TMain::CreateTopBar() {
     linkFont.setPixelSize(16);
     linkFont.setBold(true);
     KelLinkLabel1->setFont(linkFont);
-    KelLinkLabel1->SetFontColor(Qt::blue);
-    KelLinkLabel1->SetLinkColor(Qt::blue);
+    ApplyLinkColors();
     KelLinkLabel1->setFixedSize(168, 20);
     row->addWidget(KelLinkLabel1);
     row->addStretch(1);
@@ -86,6 +86,19 @@ QWidget* TMain::CreateTopBar() {
     FlatBtn1->OnClick = [this](QObject* sender) { FlatBtn1Click(sender); };
     row->addWidget(FlatBtn1);
     return bar;
+}
+
+void TMain::ApplyLinkColors() {
+    // Blue on a light window; on a dark desktop theme a light blue that reads on it.
+    const QColor color = ReadableColor(Qt::blue, palette());
+    KelLinkLabel1->SetFontColor(color);
+    KelLinkLabel1->SetLinkColor(color);
+}
+
+void TMain::changeEvent(QEvent* event) {
+    TForm::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && KelLinkLabel1)
+        ApplyLinkColors();
 }
 
 QWidget* TMain::CreateFilterBar() {

@@ -89,6 +89,22 @@ void TMain::Refresh(TPage& page, bool force, int locateID) {
         list.Locate(QStringLiteral("ID"), locateID);
     // 5. The recipient list as the tables are now.
     ReloadRecipients();
+    // 6. An empty table says how to begin.
+    UpdateEmptyHint(page, !where.Line.isEmpty());
+}
+
+void TMain::UpdateEmptyHint(TPage& page, bool filtered) {
+    bool noOrders = page.List->Active() && page.List->IsEmpty();
+    if (noOrders && filtered) {
+        // Under a filter the list can be empty while the table is not.
+        TQuery first;
+        first.Database = &Database1;
+        first.SQL = QStringList{QStringLiteral("select min(ID) as First from ") +
+                                QString::fromLatin1(OrderTableName(page.Kind))};
+        first.Open();
+        noOrders = first.FieldByName(QStringLiteral("First"))->IsNull();
+    }
+    page.Grid->SetEmptyHint(noOrders ? QString::fromUtf8(EmptyListHint) : QString());
 }
 
 void TMain::ReloadRecipients() {

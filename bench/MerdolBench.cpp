@@ -1,14 +1,20 @@
 // The reports library's outputs over many orders: the spreadsheet and the document of 100,000
 // budget orders (memory must not grow with the rows: both are written as they go), and the PDF
-// report of 100,000 orders beside the report as it was laid out before (the baseline in
-// tools/LegacyReportPrinter), in the same run: time, the peak of memory it took and the ratio.
+// report beside the report as it was laid out before (the baseline in tools/LegacyReportPrinter),
+// in the same run: the time of the write and the peak of memory of a process that does only it.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "bench/tools/LegacyReportPrinter.h"
 #include "libs/merdol/ReportDocument.h"
@@ -20,29 +26,6 @@
 
 namespace {
 
-// A line of /proc/self/status in kB: VmRSS (resident now) or VmHWM (its peak).
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::strlen(key)));
-    return 0;
-}
-
-long ResidentKb() {
-    return StatusKb("VmRSS:");
-}
-
-// Starts a new peak of the resident set (Linux: writing 5 to clear_refs resets VmHWM).
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long PeakKb() {
-    return StatusKb("VmHWM:");
-}
-
 TReportHeading Heading() {
     TReportHeading heading;
     heading.Title = QStringLiteral("Бюджетни платежни нареждания");
@@ -51,107 +34,188 @@ TReportHeading Heading() {
     return heading;
 }
 
+// The budget list as the grid shows it: 28 columns of texts, IBANs, dates with month names and
+// amounts in two currencies.
 void Fill(TkbmMemTable& table, int rows) {
-    table.AddFieldDef("f4", TFieldType::ftString, 26);
-    table.AddFieldDef("f5", TFieldType::ftString, 22);
-    table.AddFieldDef("f3", TFieldType::ftDate);
-    table.AddFieldDef("f10", TFieldType::ftFloat);
-    table.AddFieldDef("f11", TFieldType::ftString, 35);
+    using enum TFieldType;
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        const char* Label;
+        const char* Format;
+    } fields[] = {
+        {"f0", ftString, "До", ""},
+        {"f1", ftString, "Клон", ""},
+        {"f2", ftString, "Адрес", ""},
+        {"f3", ftDate, "Дата", "dd MMMM yyyy"},
+        {"f4", ftString, "Получател", ""},
+        {"f5", ftString, "IBAN получател", ""},
+        {"f6", ftString, "BIC получател", ""},
+        {"f7", ftString, "Банка получател", ""},
+        {"f8", ftString, "Вид плащане", ""},
+        {"f9", ftString, "Вид валута", ""},
+        {"f10", ftFloat, "Сума", "0.00"},
+        {"f11", ftString, "Основание за плащане", ""},
+        {"f12", ftString, "Още пояснения", ""},
+        {"f13", ftString, "Вид и номер на документа", ""},
+        {"f14", ftDate, "Дата на документа", "ddmmyyyy"},
+        {"f15", ftDate, "Период от", "ddmmyyyy"},
+        {"f16", ftDate, "Период до", "ddmmyyyy"},
+        {"f17", ftString, "Задължено лице", ""},
+        {"f18", ftString, "Булстат", ""},
+        {"f19", ftString, "ЕГН задълж.лице", ""},
+        {"f20", ftString, "ЛНЧ задълж. лице", ""},
+        {"f21", ftString, "Наредител", ""},
+        {"f22", ftString, "IBAN наредител", ""},
+        {"f23", ftString, "BIC наредител", ""},
+        {"f24", ftString, "Платежна система", ""},
+        {"f25", ftString, "Такси", ""},
+        {"f26", ftDate, "Дата на изпълнение", "ddmmyy"},
+        {"f27", ftString, "Вид плащане", ""},
+    };
+    for (const auto& f : fields)
+        table.AddFieldDef(f.Name, f.Type);
     table.CreateTable();
     table.Open();
-    table.FieldByName("f4")->SetDisplayLabel("Получател");
-    table.FieldByName("f5")->SetDisplayLabel("IBAN получател");
-    table.FieldByName("f3")->SetDisplayLabel("Дата");
-    table.FieldByName("f3")->SetDisplayFormat("dd.mm.yyyy");
-    table.FieldByName("f10")->SetDisplayLabel("Сума");
-    table.FieldByName("f10")->SetDisplayFormat("0.00");
-    table.FieldByName("f11")->SetDisplayLabel("Основание за плащане");
+    std::vector<TField*> field;
+    for (const auto& f : fields) {
+        field.push_back(table.FieldByName(f.Name));
+        field.back()->SetDisplayLabel(QString::fromUtf8(f.Label));
+        field.back()->SetDisplayFormat(f.Format);
+    }
     table.DisableControls();
     for (int i = 0; i < rows; ++i) {
         table.Append();
-        table.FieldByName("f4")->SetAsString(QStringLiteral("Получател %1").arg(i % 977));
-        table.FieldByName("f5")->SetAsString(
-            QStringLiteral("BG80BNBG9661102034%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        table.FieldByName("f3")->SetAsDate(QDate(2026, 1, 1).addDays(i % 365));
-        table.FieldByName("f10")->SetAsFloat(10.0 + i % 1000 * 1.25);
-        table.FieldByName("f11")->SetAsString(QStringLiteral("Плащане по фактура %1").arg(i));
+        for (std::size_t c = 0; c < field.size(); ++c) {
+            if (fields[c].Type == ftDate)
+                field[c]->SetAsDate(QDate(2026, 1, 1).addDays((i + int(c)) % 365));
+            else if (fields[c].Type == ftFloat)
+                field[c]->SetAsFloat(10.0 + i % 1000 * 1.25);
+            else if (c == 5 || c == 22)
+                field[c]->SetAsString(
+                    QStringLiteral("BG80BNBG9661102034%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
+            else if (c == 9)
+                field[c]->SetAsString(i % 3 ? "EUR" : "BGN");
+            else
+                field[c]->SetAsString(QStringLiteral("%1 %2 ООД")
+                                          .arg(QString::fromUtf8(fields[c].Label))
+                                          .arg(i % 977));
+        }
         table.Post();
     }
     table.EnableControls();
     table.First();
 }
 
-void BM_Workbook(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    long peak = before;
-    for (auto _ : state) {
-        const TReportTable report(table);
-        QString error;
-        if (!WriteReportWorkbook(report, Heading(), dir.filePath("b.xlsx"), dir.path(), &error))
-            state.SkipWithError(error.toStdString().c_str());
-        peak = std::max(peak, ResidentKb());
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["grown_kB"] = double(peak - before);
+// The resident set of this process now, in kB.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
 }
-BENCHMARK(BM_Workbook)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One write measured in a child process of its own, so that its peak of memory is its own: the
+// child fills the table, notes what it holds, writes, and tells the time; the peak is the
+// child's largest resident set (the table included).
+struct TChildRun {
+    double Seconds = 0;
+    long TableKb = 0; // resident before the write: the program and the table
+    long PeakKb = 0;  // the child's largest resident set
+    bool Ok = false;
+};
+
+TChildRun InChild(int rows,
+                  const std::function<bool(TkbmMemTable&, const QString& folder)>& write) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        TkbmMemTable table;
+        Fill(table, rows);
+        QTemporaryDir dir;
+        TChildRun run;
+        run.TableKb = ResidentKb();
+        QElapsedTimer timer;
+        timer.start();
+        run.Ok = write(table, dir.path());
+        run.Seconds = double(timer.nsecsElapsed()) / 1e9;
+        const ssize_t sent = ::write(channel[1], &run, sizeof run);
+        _exit(sent == ssize_t(sizeof run) ? 0 : 1);
+    }
+    close(channel[1]);
+    TChildRun run;
+    const ssize_t got = read(channel[0], &run, sizeof run);
+    close(channel[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (got != ssize_t(sizeof run))
+        return {};
+    run.PeakKb = usage.ru_maxrss;
+    return run;
+}
+
+void Measured(benchmark::State& state,
+              const std::function<bool(TkbmMemTable&, const QString& folder)>& write) {
+    for (auto _ : state) {
+        const TChildRun run = InChild(int(state.range(0)), write);
+        if (!run.Ok)
+            state.SkipWithError("the output was not written");
+        state.SetIterationTime(run.Seconds);
+        state.counters["rows"] = double(state.range(0));
+        state.counters["table_MB"] = double(run.TableKb) / 1024;
+        state.counters["peak_MB"] = double(run.PeakKb) / 1024;
+        state.counters["write_MB"] = double(run.PeakKb - run.TableKb) / 1024;
+    }
+}
+
+// write_MB is what the write itself took above the table: the spreadsheet and the document
+// are written as they go, the PDF keeps the cells' texts.
+void BM_Workbook(benchmark::State& state) {
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
+        const TReportTable report(table, {{}, "f4", "f9"});
+        QString error;
+        return WriteReportWorkbook(report, Heading(), folder + "/b.xlsx", folder, &error);
+    });
+}
 
 void BM_Document(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    ResetPeak();
-    for (auto _ : state) {
-        const TReportTable report(table);
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
+        const TReportTable report(table, {{}, "f4", "f9"});
         QString error;
-        if (!WriteReportDocument(report, Heading(), dir.filePath("d.odt"), &error))
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["grown_kB"] = double(PeakKb() - before);
+        return WriteReportDocument(report, Heading(), folder + "/d.odt", &error);
+    });
 }
-BENCHMARK(BM_Document)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The PDF report of many rows, as it is and as it was, on the same table in the same run.
-// peak_kB is the most this process held while writing it, over what it held before.
 void BM_ReportPdf(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    ResetPeak();
-    for (auto _ : state) {
-        const TReportTable report(table);
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
+        const TReportTable report(table, {{}, "f4", "f9"});
         const TReportPrinter printer(report, Heading());
         QString error;
-        if (!printer.WritePdf(dir.filePath("r.pdf"), &error))
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = double(PeakKb() - before);
+        return printer.WritePdf(folder + "/r.pdf", &error);
+    });
 }
-BENCHMARK(BM_ReportPdf)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReportPdfBefore(benchmark::State& state) {
-    TkbmMemTable table;
-    Fill(table, int(state.range(0)));
-    QTemporaryDir dir;
-    const long before = ResidentKb();
-    ResetPeak();
-    for (auto _ : state) {
+    Measured(state, [](TkbmMemTable& table, const QString& folder) {
         const TLegacyReportTable report(table);
         const TLegacyReportPrinter printer(report, "Бюджетни платежни нареждания", QString());
-        if (!printer.WritePdf(dir.filePath("r.pdf")))
-            state.SkipWithError("the report was not written");
-    }
-    state.counters["rows"] = double(state.range(0));
-    state.counters["peak_kB"] = double(PeakKb() - before);
+        return printer.WritePdf(folder + "/r.pdf");
+    });
 }
-BENCHMARK(BM_ReportPdfBefore)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+#define ZOREL_MEASURED(name, ...)                                                                  \
+    BENCHMARK(name)->__VA_ARGS__->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+ZOREL_MEASURED(BM_Workbook, Arg(100000));
+ZOREL_MEASURED(BM_Document, Arg(100000));
+ZOREL_MEASURED(BM_ReportPdf, Arg(1000)->Arg(10000)->Arg(100000));
+ZOREL_MEASURED(BM_ReportPdfBefore, Arg(1000)->Arg(10000)->Arg(100000));
 
 } // namespace
 

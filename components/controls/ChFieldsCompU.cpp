@@ -134,7 +134,7 @@ void TChFieldsList::dropEvent(QDropEvent* event) {
 TChFieldsComp::TChFieldsComp(QWidget* parent) : TForm(parent) {
     SetName(QStringLiteral("ChFieldsComp"));
     SetCaption(QStringLiteral("Селекция на видими полета"));
-    setWindowFlags(Qt::Tool);
+    setWindowFlags(DialogWindowFlags);
     SetPosition(poScreenCenter);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(10);

@@ -44,8 +44,7 @@ TFlatBtn* MakeButton(QWidget* parent, const char* name, const QString& caption, 
 } // namespace
 
 TGoToRow::TGoToRow(QWidget* parent) : TForm(parent) {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogWindowFlags);
     SetName(QStringLiteral("GoToRow"));
     SetCaption(QStringLiteral("Отиди на ред"));
     SetPosition(poOwnerFormCenter);

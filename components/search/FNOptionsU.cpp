@@ -74,7 +74,7 @@ TPanel* AddPanel(QWidget* parent, const char* name) {
 } // namespace
 
 TFNOptions::TFNOptions(QWidget* parent) : TForm(parent) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(DialogWindowFlags);
     SetName(QStringLiteral("FNOptions"));
     SetCaption(QStringLiteral("Настройки на търсенето"));
     SetPosition(poScreenCenter);

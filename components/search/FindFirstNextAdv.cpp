@@ -14,6 +14,7 @@
 #include "components/search/FN_LAST.xpm"
 #include "components/search/FN_NEXT.xpm"
 #include "components/search/FN_PREV.xpm"
+#include "platform/ui/DarkPalette.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TFindFirstNextAdv::TFindFirstNextAdv(QWidget* parent) : QWidget(parent) {
         button->setToolTip(hint);
         button->setAccessibleName(hint);
         button->SetFlat(FFlatButtons);
-        button->SetGlyph(QPixmap(ButtonInfos[i].Glyph));
+        button->SetGlyph(ReadableGlyph(QPixmap(ButtonInfos[i].Glyph), palette()));
         button->OnClick = [this, i](QObject*) { Search(TFindDirection(i)); };
         FButtons[i] = button;
     }
@@ -167,6 +168,14 @@ void TFindFirstNextAdv::ShowOptions() {
 void TFindFirstNextAdv::PopupPopup() {
     for (int i = 0; i < 3; ++i)
         FPopup->Item(i)->SetChecked(PlaceItems[i].Kind == FKindFind);
+}
+
+void TFindFirstNextAdv::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The arrows follow a desktop theme that turns dark or light.
+    if (event->type() == QEvent::PaletteChange)
+        for (int i = 0; i < 4; ++i)
+            FButtons[i]->SetGlyph(ReadableGlyph(QPixmap(ButtonInfos[i].Glyph), palette()));
 }
 
 void TFindFirstNextAdv::resizeEvent(QResizeEvent* event) {

@@ -162,6 +162,7 @@ public:
     QSize sizeHint() const override { return {200, 24}; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

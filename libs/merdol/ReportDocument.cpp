@@ -167,42 +167,20 @@ QByteArray StylesXml(bool landscape) {
     return bytes;
 }
 
-// The document's geometry: the columns' widths in points, the cell font and the orientation.
+// The document's geometry: the report's sheets of columns (a table each, one after another when
+// the list is wider than a turned page), the cell font and the orientation.
 struct TDocumentLayout {
     bool Landscape = false;
     double CellSize = reportsize::Base;
-    std::vector<double> Widths;
+    std::vector<TSheetColumns> Tables;
 };
 
-// The printed report's column layout on one sheet: a document's table cannot continue its
-// columns on other pages, so a table too wide even at the smallest font is made narrower as a
-// whole, its texts wrapping more.
 TDocumentLayout LayOutDocument(const std::vector<TColumnNeed>& needs, int key) {
-    const TColumnLimits limits = ReportLimits();
-    const TColumnLayout layout = LayOutColumns(needs, key, limits);
-    TDocumentLayout document;
-    document.Landscape = layout.Landscape;
-    document.CellSize = reportsize::Base * layout.Scale;
-    document.Widths.assign(needs.size(), 0.0);
-    if (layout.Sheets.size() == 1) {
-        const TSheetColumns& sheet = layout.Sheets.front();
-        for (std::size_t i = 0; i < sheet.Columns.size(); ++i)
-            document.Widths[std::size_t(sheet.Columns[i])] = sheet.Widths[i];
-        return document;
-    }
-    // Each column as wide as on its sheet, then all of them narrower in proportion.
-    for (const TSheetColumns& sheet : layout.Sheets)
-        for (std::size_t i = 0; i < sheet.Columns.size(); ++i)
-            if (sheet.Columns[i] != key || &sheet == &layout.Sheets.front())
-                document.Widths[std::size_t(sheet.Columns[i])] = sheet.Widths[i];
-    const double total = std::accumulate(document.Widths.begin(), document.Widths.end(), 0.0);
-    if (total > limits.LandscapeWidth)
-        for (double& w : document.Widths)
-            w *= limits.LandscapeWidth / total;
-    return document;
+    const TColumnLayout layout = LayOutColumns(needs, key, ReportLimits());
+    return {layout.Landscape, reportsize::Base * layout.Scale, layout.Sheets};
 }
 
-// The content: heading paragraphs, the table, the text under it.
+// The content: heading paragraphs, the tables, the text under them.
 class TContentWriter {
 public:
     TContentWriter(QIODevice& device, const TReportTable& table, const TDocumentLayout& layout)
@@ -221,19 +199,27 @@ public:
         for (const QString& line : heading.Lines())
             Paragraph(QStringLiteral("PHeading"), line);
         Paragraph(QStringLiteral("PHeading"), QString());
+    }
+
+    // Starts table number index (from 0) with its header row, repeated at the top of every
+    // page.
+    void BeginTable(std::size_t index) {
+        FSheet = &FLayout.Tables[index];
         FXml.writeStartElement(Table, QStringLiteral("table"));
-        FXml.writeAttribute(Table, QStringLiteral("name"), QStringLiteral("Справка"));
-        FXml.writeAttribute(Table, QStringLiteral("style-name"), QStringLiteral("Report"));
-        for (std::size_t c = 0; c < FLayout.Widths.size(); ++c) {
+        FXml.writeAttribute(Table, QStringLiteral("name"),
+                            QStringLiteral("Справка%1").arg(index + 1));
+        FXml.writeAttribute(Table, QStringLiteral("style-name"),
+                            QStringLiteral("T%1").arg(index + 1));
+        for (std::size_t c = 0; c < FSheet->Columns.size(); ++c) {
             FXml.writeEmptyElement(Table, QStringLiteral("table-column"));
             FXml.writeAttribute(Table, QStringLiteral("style-name"),
-                                QStringLiteral("Report.C%1").arg(c + 1));
+                                QStringLiteral("T%1.C%2").arg(index + 1).arg(c + 1));
         }
-        // The header row, repeated at the top of every page.
         FXml.writeStartElement(Table, QStringLiteral("table-header-rows"));
         FXml.writeStartElement(Table, QStringLiteral("table-row"));
-        for (const TReportColumn& column : FTable.Columns())
-            Cell(QStringLiteral("Head"), QStringLiteral("PBold"), column.Label);
+        for (const int c : FSheet->Columns)
+            Cell(QStringLiteral("Head"), QStringLiteral("PBold"),
+                 FTable.Columns()[std::size_t(c)].Label);
         FXml.writeEndElement();
         FXml.writeEndElement();
     }
@@ -241,7 +227,8 @@ public:
     // The current record's row.
     void Row() {
         FXml.writeStartElement(Table, QStringLiteral("table-row"));
-        for (const TReportColumn& column : FTable.Columns()) {
+        for (const int c : FSheet->Columns) {
+            const TReportColumn& column = FTable.Columns()[std::size_t(c)];
             QString text = TReportTable::CellText(column);
             // A number, a date or a code stays on one line.
             if (column.Whole)
@@ -252,27 +239,32 @@ public:
         FXml.writeEndElement();
     }
 
-    void Totals(const TReportTotals& totals) {
+    // The total lines and the end of the table: the caption in the key column (or the first).
+    void EndTable(const TReportTotals& totals) {
         std::vector<TReportTotals::TLine> lines = totals.Lines();
         if (lines.empty())
             lines.push_back({QString(), 0, std::vector<TDecimalSum>(FTable.Columns().size())});
+        int captionAt = FSheet->Columns.front();
+        for (const int c : FSheet->Columns)
+            if (c == FTable.KeyColumn())
+                captionAt = c;
         for (const TReportTotals::TLine& line : lines) {
             FXml.writeStartElement(Table, QStringLiteral("table-row"));
-            for (std::size_t c = 0; c < FTable.Columns().size(); ++c) {
-                const QString text = int(c) == FTable.KeyColumn()
+            for (const int c : FSheet->Columns) {
+                const QString text = c == captionAt
                                          ? TReportTotals::Caption(QStringLiteral("Общо"), line)
-                                         : totals.Text(line, int(c));
+                                         : totals.Text(line, c);
                 Cell(QStringLiteral("Cell"),
-                     FTable.Columns()[c].Right ? QStringLiteral("PBoldRight")
-                                               : QStringLiteral("PBold"),
+                     FTable.Columns()[std::size_t(c)].Right ? QStringLiteral("PBoldRight")
+                                                            : QStringLiteral("PBold"),
                      text);
             }
             FXml.writeEndElement();
         }
+        FXml.writeEndElement(); // table
     }
 
     void End(const TReportHeading& heading) {
-        FXml.writeEndElement(); // table
         if (!heading.DownText.isEmpty()) {
             Paragraph(QStringLiteral("PHeading"), QString());
             for (const QString& line : heading.DownText.split(QLatin1Char('\n')))
@@ -289,24 +281,31 @@ public:
 private:
     void Styles() {
         FXml.writeStartElement(Office, QStringLiteral("automatic-styles"));
-        const double width = std::accumulate(FLayout.Widths.begin(), FLayout.Widths.end(), 0.0);
-        FXml.writeStartElement(Style, QStringLiteral("style"));
-        FXml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("Report"));
-        FXml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table"));
-        FXml.writeStartElement(Style, QStringLiteral("table-properties"));
-        FXml.writeAttribute(Style, QStringLiteral("width"), Cm(width));
-        FXml.writeAttribute(Table, QStringLiteral("align"), QStringLiteral("left"));
-        FXml.writeEndElement();
-        FXml.writeEndElement();
-        for (std::size_t c = 0; c < FLayout.Widths.size(); ++c) {
+        for (std::size_t t = 0; t < FLayout.Tables.size(); ++t) {
+            const TSheetColumns& sheet = FLayout.Tables[t];
+            const double width = std::accumulate(sheet.Widths.begin(), sheet.Widths.end(), 0.0);
             FXml.writeStartElement(Style, QStringLiteral("style"));
-            FXml.writeAttribute(Style, QStringLiteral("name"),
-                                QStringLiteral("Report.C%1").arg(c + 1));
-            FXml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table-column"));
-            FXml.writeStartElement(Style, QStringLiteral("table-column-properties"));
-            FXml.writeAttribute(Style, QStringLiteral("column-width"), Cm(FLayout.Widths[c]));
+            FXml.writeAttribute(Style, QStringLiteral("name"), QStringLiteral("T%1").arg(t + 1));
+            FXml.writeAttribute(Style, QStringLiteral("family"), QStringLiteral("table"));
+            FXml.writeStartElement(Style, QStringLiteral("table-properties"));
+            FXml.writeAttribute(Style, QStringLiteral("width"), Cm(width));
+            FXml.writeAttribute(Table, QStringLiteral("align"), QStringLiteral("left"));
+            // The columns that continue a wide list begin on a page of their own.
+            if (t > 0)
+                FXml.writeAttribute(Fo, QStringLiteral("break-before"), QStringLiteral("page"));
             FXml.writeEndElement();
             FXml.writeEndElement();
+            for (std::size_t c = 0; c < sheet.Widths.size(); ++c) {
+                FXml.writeStartElement(Style, QStringLiteral("style"));
+                FXml.writeAttribute(Style, QStringLiteral("name"),
+                                    QStringLiteral("T%1.C%2").arg(t + 1).arg(c + 1));
+                FXml.writeAttribute(Style, QStringLiteral("family"),
+                                    QStringLiteral("table-column"));
+                FXml.writeStartElement(Style, QStringLiteral("table-column-properties"));
+                FXml.writeAttribute(Style, QStringLiteral("column-width"), Cm(sheet.Widths[c]));
+                FXml.writeEndElement();
+                FXml.writeEndElement();
+            }
         }
         CellStyle(FXml, QStringLiteral("Head"), true);
         CellStyle(FXml, QStringLiteral("Cell"), false);
@@ -340,6 +339,7 @@ private:
     QXmlStreamWriter FXml;
     const TReportTable& FTable;
     const TDocumentLayout& FLayout;
+    const TSheetColumns* FSheet = nullptr;
 };
 
 } // namespace
@@ -396,15 +396,20 @@ bool WriteReportDocument(const TReportTable& table, const TReportHeading& headin
         TZipEntryDevice device(zip);
         TContentWriter content(device, table, layout);
         content.Begin(heading);
-        written = table.ForEachRecord([&](int index) {
-            content.Row();
-            return zip.Ok() &&
-                   (!progress || index % 512 != 0 || progress(total + index, 2 * total));
-        });
-        if (written) {
-            content.Totals(totals);
-            content.End(heading);
+        const int tables = int(layout.Tables.size());
+        written = true;
+        for (int t = 0; t < tables && written; ++t) {
+            content.BeginTable(std::size_t(t));
+            written = table.ForEachRecord([&](int index) {
+                content.Row();
+                return zip.Ok() && (!progress || index % 512 != 0 ||
+                                    progress(total * (1 + t) + index, total * (1 + tables)));
+            });
+            if (written)
+                content.EndTable(totals);
         }
+        if (written)
+            content.End(heading);
         written = written && !content.HasError();
     }
     zip.End();

@@ -159,7 +159,10 @@ TColumnLayout LayOutColumns(const std::vector<TColumnNeed>& needs, int keyColumn
     std::vector<double> want(count), least(count);
     std::vector<int> texts, all;
     for (std::size_t c = 0; c < count; ++c) {
-        const TColumnNeed& need = needs[c];
+        // Widths measured at the base size, with room for the rounding of smaller sizes.
+        TColumnNeed need = needs[c];
+        for (double* width : {&need.Natural, &need.LongestWord, &need.LabelWord})
+            *width = *width * 1.01 + 0.1;
         const double pad = 2 * limits.Pad;
         all.push_back(int(c));
         if (need.Whole) {
@@ -173,6 +176,8 @@ TColumnLayout LayOutColumns(const std::vector<TColumnNeed>& needs, int keyColumn
     }
     const std::vector<int>& growing = texts.empty() ? all : texts;
     TColumnLayout layout;
+    layout.Least = least;
+    layout.Want = want;
     // Upright at the base size.
     if (Sum(want) <= limits.PortraitWidth) {
         TSheetColumns sheet{all, want};

@@ -71,6 +71,8 @@ struct TColumnLayout {
     bool Landscape = false;
     double Scale = 1;                  // the cell font's size over the base size
     std::vector<TSheetColumns> Sheets; // more than one when the columns continue on other sheets
+    // Each column's narrowest and its own width, at the base size, padding included.
+    std::vector<double> Least, Want;
 };
 
 // Limits of the column layout, in points at the base size.

@@ -1,9 +1,11 @@
 #include "libs/merdol/ReportPrinter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,53 @@ constexpr double TitleSize = reportsize::Title;
 constexpr QChar Separator = QChar(0x1F);
 // The letters of the sheets that continue a page's rows.
 const QString SheetLetters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщюя");
+
+// Texts of one font painted as glyphs placed by the report's own advances: no shaping per
+// text, a text drawn exactly as wide as it was measured, and the texts of a row gathered into
+// one run of glyphs.
+class TGlyphWriter {
+public:
+    TGlyphWriter(const QFont& font, const TTextMeasure& measure, double unit)
+        : FRaw(QRawFont::fromFont(font)), FMeasure(measure), FUnit(unit), FGlyph(65536, NoGlyph) {
+        FRaw.setPixelSize(font.pointSizeF() * unit);
+    }
+    // Adds text with its baseline's left end at (x, baseline), in points.
+    void Add(double x, double baseline, QStringView text) const {
+        double at = x;
+        for (const QChar c : text) {
+            quint32& glyph = FGlyph[c.unicode()];
+            if (glyph == NoGlyph) {
+                int count = 1;
+                if (!FRaw.glyphIndexesForChars(&c, 1, &glyph, &count) || count != 1)
+                    glyph = 0;
+            }
+            FIndexes.push_back(glyph);
+            FPositions.emplace_back(at * FUnit, baseline * FUnit);
+            at += FMeasure.Advance(c);
+        }
+    }
+    // Paints what was added.
+    void Flush(QPainter& p) const {
+        if (FIndexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(FRaw);
+        run.setGlyphIndexes(FIndexes);
+        run.setPositions(FPositions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        FIndexes.clear();
+        FPositions.clear();
+    }
+
+private:
+    static constexpr quint32 NoGlyph = 0xFFFFFFFFu;
+    QRawFont FRaw;
+    const TTextMeasure& FMeasure;
+    double FUnit;
+    mutable std::vector<quint32> FGlyph; // per UTF-16 code, NoGlyph until looked up
+    mutable QList<quint32> FIndexes;
+    mutable QList<QPointF> FPositions;
+};
 
 QString CaptionWord(bool last) {
     return last ? QStringLiteral("Общо") : QStringLiteral("Пренос");
@@ -87,6 +136,8 @@ void TReportPrinter::LayOut() {
         for (std::size_t i = 0; i < sheet.Columns.size(); ++i)
             FColumnWidth[std::size_t(sheet.Columns[i])] = sheet.Widths[i];
     const double size = CellPointSize();
+    FText = std::make_unique<TTextMeasure>(ReportFont(TextSize));
+    FTitle = std::make_unique<TTextMeasure>(ReportFont(TitleSize, true));
     FSized = std::make_unique<TTextMeasure>(ReportFont(size));
     FSizedBold = std::make_unique<TTextMeasure>(ReportFont(size, true));
     const TTextMeasure& sizedBold = *FSizedBold;
@@ -124,13 +175,13 @@ void TReportPrinter::LayOut() {
     }
     FTotalHeight = captionLines * sizedBold.LineHeight() + 2 * FPad;
     // The heading: the title, then its lines wrapped over the sheet's width.
-    const TTextMeasure text(ReportFont(TextSize));
+    const TTextMeasure& text = *FText;
     const double width = FPaperWidth - 2 * Margin;
     int headingLines = 0;
     for (const QString& line : FHeading.Lines())
         headingLines += int(BreakLines(line, width, text).size());
-    FHeadingHeight = TTextMeasure(ReportFont(TitleSize, true)).LineHeight() * 1.5 +
-                     headingLines * text.LineHeight() + text.LineHeight() * 0.8;
+    FHeadingHeight =
+        FTitle->LineHeight() * 1.5 + headingLines * text.LineHeight() + text.LineHeight() * 0.8;
 }
 
 double TReportPrinter::CellPointSize() const {
@@ -166,7 +217,7 @@ int TReportPrinter::LinesOf(int row, int column) const {
 }
 
 void TReportPrinter::Paginate() {
-    const double footer = TTextMeasure(ReportFont(TextSize)).LineHeight() * 2;
+    const double footer = FText->LineHeight() * 2;
     const bool money = FTable.HasTotals();
     const double block = double(std::max<std::size_t>(1, FTotals.Lines().size())) * FTotalHeight;
     const double bottom = FPaperHeight - Margin - footer - block;
@@ -213,7 +264,7 @@ void TReportPrinter::Paginate() {
         }
     }
     if (!FHeading.DownText.isEmpty()) {
-        const TTextMeasure text(ReportFont(TextSize));
+        const TTextMeasure& text = *FText;
         const double down =
             (double(BreakLines(FHeading.DownText, FPaperWidth - 2 * Margin, text).size()) + 1) *
             text.LineHeight();
@@ -278,7 +329,13 @@ std::pair<std::size_t, std::size_t> TReportPrinter::CaptionSpan(int columnSheet)
     return {from, std::max(to, from + 1)};
 }
 
-void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSheet) const {
+// The cells' fonts, plain and bold, on one printer.
+struct TReportPrinter::TGlyphs {
+    TGlyphWriter Plain, Bold;
+};
+
+void TReportPrinter::PaintSheet(QPainter& p, double unit, const TGlyphs& glyphs, int page,
+                                int columnSheet) const {
     const auto& columns = FTable.Columns();
     const std::vector<TEdge> edges = ColumnEdges(columnSheet);
     const bool last = page + 1 == int(FPages.size());
@@ -290,14 +347,13 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
     double y = Margin;
     // The heading on the first page's sheets.
     if (page == 0) {
-        const QFont title = ReportFont(TitleSize, true);
-        const TTextMeasure titleMeasure(title);
-        p.setFont(title);
+        const TTextMeasure& titleMeasure = *FTitle;
+        p.setFont(ReportFont(TitleSize, true));
         const QString titleLine = FHeading.TitleLine();
         draw(std::max(left, (FPaperWidth - titleMeasure.Width(titleLine)) / 2),
              y + titleMeasure.Ascent(), titleLine);
         y += titleMeasure.LineHeight() * 1.5;
-        const TTextMeasure text(ReportFont(TextSize));
+        const TTextMeasure& text = *FText;
         p.setFont(ReportFont(TextSize));
         for (const QString& line : FHeading.Lines())
             for (const auto& [from, length] : BreakLines(line, FPaperWidth - 2 * Margin, text)) {
@@ -324,7 +380,7 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
         double line = y + FPad + FSizedBold->Ascent();
         for (const auto& [from, length] :
              BreakLines(label, edge.Right - edge.Left - 2 * FPad, *FSizedBold)) {
-            draw(edge.Left + FPad, line, label.mid(from, length));
+            glyphs.Bold.Add(edge.Left + FPad, line, QStringView(label).mid(from, length));
             line += FSizedBold->LineHeight();
         }
     }
@@ -343,13 +399,13 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
             double lineY = baseline;
             for (const auto& [from, length] :
                  BreakLines(caption, captionRight - captionLeft - 2 * FPad, *FSizedBold)) {
-                draw(captionLeft + FPad, lineY, caption.mid(from, length));
+                glyphs.Bold.Add(captionLeft + FPad, lineY, QStringView(caption).mid(from, length));
                 lineY += FSizedBold->LineHeight();
             }
             for (const TEdge& edge : edges) {
                 const QString sum = FTotals.Text(line, edge.Column);
                 if (!sum.isEmpty())
-                    draw(edge.Right - FPad - FSizedBold->Width(sum), baseline, sum);
+                    glyphs.Bold.Add(edge.Right - FPad - FSizedBold->Width(sum), baseline, sum);
             }
             spans.push_back({y, y + FTotalHeight, captionLeft, captionRight});
             y += FTotalHeight;
@@ -376,7 +432,7 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
                     continue;
                 const double x =
                     column.Right ? edge.Right - FPad - FSized->Width(cell) : edge.Left + FPad;
-                draw(x, baseline, cell.toString());
+                glyphs.Plain.Add(x, baseline, cell);
                 continue;
             }
             const auto lines = BreakLines(cell, inner, *FSized);
@@ -386,7 +442,7 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
                     cell.mid(lines[std::size_t(l)].first, lines[std::size_t(l)].second);
                 const double x =
                     column.Right ? edge.Right - FPad - FSized->Width(part) : edge.Left + FPad;
-                draw(x, baseline + (l - band.FirstLine) * FLine, part.toString());
+                glyphs.Plain.Add(x, baseline + (l - band.FirstLine) * FLine, part);
             }
         }
         y += band.Lines * FLine + 2 * FPad;
@@ -397,6 +453,8 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
         totalLines(FTotals.Lines(), true);
     else if (FTable.HasTotals())
         totalLines(FCarry[std::size_t(page)], false);
+    glyphs.Plain.Flush(p);
+    glyphs.Bold.Flush(p);
     // The rules of the table.
     p.setPen(QPen(Qt::black, 0.4 * unit));
     for (const double at : rules)
@@ -420,7 +478,7 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, int page, int columnSh
 void TReportPrinter::PaintDownText(QPainter& p, double unit, double top) const {
     if (FHeading.DownText.isEmpty())
         return;
-    const TTextMeasure text(ReportFont(TextSize));
+    const TTextMeasure& text = *FText;
     p.setFont(ReportFont(TextSize));
     double y = top + text.Ascent();
     for (const auto& [from, length] :
@@ -431,7 +489,7 @@ void TReportPrinter::PaintDownText(QPainter& p, double unit, double top) const {
 }
 
 void TReportPrinter::PaintFooter(QPainter& p, double unit, int sheet) const {
-    const TTextMeasure text(ReportFont(TextSize));
+    const TTextMeasure& text = *FText;
     const QString caption = SheetCaption(sheet);
     p.setFont(ReportFont(TextSize));
     p.drawText(QPointF((FPaperWidth - text.Width(caption)) / 2 * unit,
@@ -446,6 +504,8 @@ bool TReportPrinter::Print(QPrinter& printer, const TProgress& progress) const {
     if (!p.isActive())
         return false;
     const double unit = printer.resolution() / 72.0;
+    const TGlyphs glyphs{{ReportFont(CellPointSize()), *FSized, unit},
+                         {ReportFont(CellPointSize(), true), *FSizedBold, unit}};
     const int sheets = SheetCount();
     int sheet = 0;
     auto next = [&] {
@@ -455,7 +515,7 @@ bool TReportPrinter::Print(QPrinter& printer, const TProgress& progress) const {
     for (std::size_t page = 0; page < FPages.size(); ++page)
         for (int side = 0; side < ColumnSheets(); ++side) {
             next();
-            PaintSheet(p, unit, int(page), side);
+            PaintSheet(p, unit, glyphs, int(page), side);
             PaintFooter(p, unit, sheet++);
             if (progress && !progress(sheet, sheets))
                 return false;

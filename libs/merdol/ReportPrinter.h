@@ -73,7 +73,9 @@ private:
     int LinesOf(int row, int column) const;
     QStringView Cell(const QString& row, int column) const;
     double ColumnWidth(int column) const;
-    void PaintSheet(QPainter& p, double unit, int page, int columnSheet) const;
+    struct TGlyphs;
+    void PaintSheet(QPainter& p, double unit, const TGlyphs& glyphs, int page,
+                    int columnSheet) const;
     void PaintDownText(QPainter& p, double unit, double top) const;
     void PaintFooter(QPainter& p, double unit, int sheet) const;
 
@@ -90,6 +92,7 @@ private:
     std::vector<std::vector<TReportTotals::TLine>> FCarry; // the totals after each page
     std::vector<TColumnNeed> FNeeds;
     std::unique_ptr<TTextMeasure> FSized, FSizedBold; // the cells' fonts at their size
+    std::unique_ptr<TTextMeasure> FText, FTitle;      // the heading's and the foot's
     TColumnLayout FColumns;
     std::vector<double> FColumnWidth; // each column's width on its sheet
     std::vector<TBand> FBands;

@@ -116,6 +116,11 @@ public:
     // Immediate full repaint of the viewport and the titles.
     void Repaint();
 
+    // A line drawn in the grid while its dataset is open and has no records (how to begin, for
+    // example); empty for none.
+    QString EmptyHint() const { return FEmptyHint; }
+    void SetEmptyHint(const QString& hint);
+
     std::function<void(TDBGrid*, WORD&key, TShiftState)> OnKeyDown, OnKeyUp;
     std::function<void(TDBGrid*, QChar& key)> OnKeyPress;
     std::function<void(TColumn*)> OnTitleClick, OnCellClick;
@@ -169,6 +174,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TDBGridLink;
@@ -210,6 +216,7 @@ private:
     TBookmarkList FSelectedRows;
     TDBGridOptions FOptions = DefaultDBGridOptions;
     bool FReadOnly = false;
+    QString FEmptyHint;
     int FSelectedIndex = 0;
     int FDrawingRow = 0;
     bool FSyncing = false;

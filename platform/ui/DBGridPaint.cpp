@@ -159,6 +159,25 @@ void TDBGrid::DrawColumnCell(const QRect& rect, int dataCol, TColumn* column,
         OnDrawColumnCell(this, rect, dataCol, column, state);
 }
 
+void TDBGrid::SetEmptyHint(const QString& hint) {
+    if (hint == FEmptyHint)
+        return;
+    FEmptyHint = hint;
+    viewport()->update();
+}
+
+void TDBGrid::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const TDataSet* dataSet = DataSet();
+    if (FEmptyHint.isEmpty() || !dataSet || !dataSet->Active() || !dataSet->IsEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect line = viewport()->rect().adjusted(8, 8, -8, 0);
+    const QString text = painter.fontMetrics().elidedText(FEmptyHint, Qt::ElideRight, line.width());
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
 void TDBGrid::Repaint() {
     viewport()->repaint();
     FHeader->viewport()->repaint();

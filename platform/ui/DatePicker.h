@@ -4,7 +4,8 @@
 
 #include "platform/ui/Controls.h"
 
-// Shows the date as dd.MM.yyyy and drops down a calendar in the program's locale.
+// Shows the date as dd.MM.yyyy and drops down a calendar in the program's locale. A click into a
+// part of the date selects that part, so that digits typed replace it.
 class TDateTimePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -19,4 +20,7 @@ public:
     // Called when the date changes, typed, chosen in the calendar or set by code (a handler that
     // must not see a restored date is attached after the restore).
     TNotifyEvent OnChange;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -13,6 +13,10 @@
 
 class QEventLoop;
 
+// The window flags of a dialog: a title bar with a close button, no minimise or maximise button.
+constexpr Qt::WindowFlags DialogWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // Where a window's client rectangle goes so that, with its frame around it, it lies inside one of
 // the areas (the available areas of the screens): the area it overlaps most, the nearest when it
 // overlaps none; shrunk to that area when larger, then moved into it, so that its title bar can

@@ -123,6 +123,7 @@ TEST_F(BusyFileTest, ALockThatStaysIsNamedInBulgarian) {
     TOutsideLock lock(FilePath(), 60000);
     ASSERT_TRUE(lock.Held);
     Window->BusyWaitLimit = 300;
+    // The list has not painted its rows yet: it must not read them while the file is locked.
     try {
         Window->N2Click();
         ADD_FAILURE() << "no error";

@@ -1,5 +1,6 @@
 // The keys and double click of the read-only lists: Enter and a double click on a row edit the
-// order; the keys that would change a list say how orders are changed, once per press.
+// order; the keys that would change a list say how orders are changed, once per press; an empty
+// table says how to begin.
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -7,8 +8,10 @@
 #include <functional>
 
 #include "components/grid/KelDBGrid.h"
+#include "platform/ui/DatePicker.h"
 #include "tests/app/MainFixture.h"
 #include "tests/support/EnvGuard.h"
+#include <QCheckBox>
 
 namespace {
 
@@ -40,6 +43,8 @@ protected:
         return int(Seam.Forms().size() - before);
     }
 };
+
+class MainFixtureEmpty : public MainFixture {};
 
 } // namespace
 
@@ -147,4 +152,23 @@ TEST_F(MainListKeysTest, EnterAndADoubleClickOnARowEditTheOrderButNotOnATitle) {
               0)
         << "a double click on a title";
     EXPECT_TRUE(Seam.Messages().empty());
+}
+
+TEST_F(MainFixtureEmpty, AnEmptyTableShowsHowToBeginUntilItsFirstOrder) {
+    Start();
+    const QString hint = QString::fromUtf8(TMain::EmptyListHint);
+    EXPECT_EQ(hint, QStringLiteral(
+                        "Няма нареждания. Ново нареждане: десен бутон → Нов → празна бланка."));
+    for (TKelDBGrid* grid : {Window->KelDBGrid1, Window->KelDBGrid2, Window->KelDBGrid3})
+        EXPECT_EQ(grid->EmptyHint(), hint) << grid->Name.toStdString();
+    AddOrder(TOrderKind::KrPrevData, {{"F4", "Алфа"}, {"F3", QDate(2024, 1, 5)}});
+    RefreshLists();
+    EXPECT_EQ(Window->KelDBGrid2->EmptyHint(), QString()) << "the first order exists";
+    EXPECT_EQ(Window->KelDBGrid1->EmptyHint(), hint);
+    // A filter that leaves nothing to show is no empty table.
+    Window->DateTimePicker1->SetDate(QDate(2030, 1, 1));
+    Window->CheckBoxOt->click();
+    EXPECT_EQ(Window->qryKrPrevData.RecordCount(), 0);
+    EXPECT_EQ(Window->KelDBGrid2->EmptyHint(), QString());
+    EXPECT_EQ(Window->KelDBGrid3->EmptyHint(), hint);
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/StatusBar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -195,6 +197,38 @@ TEST(DatePicker, ShortDateFormatAndOnChange) {
     EXPECT_EQ(changes, 1);
     picker.SetDate(QDate(2005, 1, 11));
     EXPECT_EQ(changes, 1) << "the same date is no change";
+}
+
+TEST(DatePicker, DigitsTypedAfterAClickReplaceThePartClickedInto) {
+    const struct {
+        int Character; // the place clicked: before this character of "01.02.2024"
+        const char* Typed;
+        QDate Date;
+        const char* Why;
+    } cases[] = {
+        {1, "19", QDate(2024, 2, 19), "the day"},
+        {4, "05", QDate(2024, 5, 1), "the month"},
+        {8, "2031", QDate(2031, 2, 1), "the year"},
+    };
+    for (const auto& c : cases) {
+        TDateTimePicker picker;
+        picker.SetDate(QDate(2024, 2, 1));
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        auto* edit = picker.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        const QString text = edit->text();
+        // The pixel of the place: the caret's place once the caret stands there.
+        edit->setCursorPosition(c.Character);
+        const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        edit->setCursorPosition(0);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QTest::keyClicks(edit, c.Typed);
+        EXPECT_EQ(picker.Date(), c.Date)
+            << c.Why << ": " << edit->text().toStdString() << " from " << text.toStdString();
+    }
 }
 
 } // namespace

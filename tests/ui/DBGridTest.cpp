@@ -373,3 +373,33 @@ TEST(DBGridPages, AGridFilledOnAHiddenPageShowsItsIndicatorColumn) {
 }
 
 } // namespace
+
+namespace {
+
+// How many pixels of the viewport differ between two pictures of it.
+int Differing(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(DBGridTest, TheEmptyHintIsDrawnOnlyWhileTheDatasetHasNoRecords) {
+    auto shot = [&] {
+        Grid.Repaint();
+        return Grid.viewport()->grab().toImage();
+    };
+    const QImage filled = shot();
+    Grid.SetEmptyHint("Няма нареждания.");
+    EXPECT_EQ(Differing(shot(), filled), 0) << "records: no hint";
+    while (!M.IsEmpty())
+        M.Delete();
+    const QImage emptyWithHint = shot();
+    Grid.SetEmptyHint(QString());
+    const QImage empty = shot();
+    EXPECT_GT(Differing(emptyWithHint, empty), 20) << "the hint's letters";
+    EXPECT_EQ(Grid.EmptyHint(), QString());
+}
