@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
-          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev zlib1g-dev python3
+          desktop-file-utils qt6-translations-l10n libxlsxwriter-dev zlib1g-dev python3 pxlib-dev
           file lintian appstream postgresql libpq-dev)
 tools/install_packages.sh "${packages[@]}"
 

@@ -82,6 +82,16 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
             }
             result.Action = TCommandLine::Restore;
             result.File = arguments[++i];
+        } else if (arg == "--import-paradox") {
+            if (i + 1 >= arguments.size()) {
+                result.Action = TCommandLine::Error;
+                result.ErrorText = QStringLiteral("--import-paradox иска папка");
+                return result;
+            }
+            result.Action = TCommandLine::ImportParadox;
+            result.File = arguments[++i];
+        } else if (arg == "--no-settings") {
+            result.NoSettings = true;
         } else if (arg == "--yes") {
             result.Yes = true;
         } else if (QtValueOptions.contains(arg)) {
@@ -121,6 +131,9 @@ QString HelpText() {
         "      --backups  показва резервните копия на нарежданията\n"
         "      --restore ФАЙЛ  възстановява нарежданията от резервно копие (след въпрос;\n"
         "                  с --yes без въпрос)\n"
+        "      --import-paradox ПАПКА  прехвърля нарежданията от таблиците на старата версия\n"
+        "                  в ПАПКА и настройките на главния прозорец (с --no-settings само\n"
+        "                  нарежданията)\n"
         "ВИД: budget (PlNarData), credit (KrPrevData) или debit (DirDebData).\n"
         "\n"
         "Папката на програмата е ZOREL_HOME, ако е зададена; иначе папката на изпълнимия\n"
@@ -220,6 +233,8 @@ int RunCommandLine(const TCommandLine& commandLine) {
     case TCommandLine::Backups:
     case TCommandLine::Restore:
         return RunDataCommand(commandLine);
+    case TCommandLine::ImportParadox:
+        return -1; // needs the application object: run by main
     case TCommandLine::Error:
         Print(stderr,
               QStringLiteral("zorel: %1\nОпитайте „zorel --help“.\n").arg(commandLine.ErrorText));

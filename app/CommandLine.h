@@ -15,6 +15,7 @@ struct TCommandLine {
         ImportCsv,
         Backups,
         Restore,
+        ImportParadox,
         SetupDatabase,
         CopyOrders,
         Error
@@ -22,7 +23,8 @@ struct TCommandLine {
     TAction Action = Run;
     bool Demo = false;           // load the demo orders into empty tables before the window shows
     QString Kind;                // ExportCsv, ImportCsv: the order kind as typed
-    QString File;                // ExportCsv, ImportCsv, Restore
+    QString File;                // ExportCsv, ImportCsv, Restore; ImportParadox: the folder
+    bool NoSettings = false;     // ImportParadox: the orders only, not the window settings
     bool KeepDuplicates = false; // ImportCsv: add orders that are already there too
     bool Yes = false;            // Restore: no question
     QString Address;             // SetupDatabase (empty: the setting), CopyOrders: the server

@@ -37,6 +37,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/FolderLock.h"
+#include "platform/ui/AccessibleButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DatePicker.h"
@@ -46,6 +47,8 @@
 #include "platform/ui/SpinEdit.h"
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
+    // The filter's check boxes run their handlers also when ticked through the accessibility bus.
+    InstallAccessibleButtons();
     // Every window of the program carries its icon, the print preview's included.
     QGuiApplication::setWindowIcon(ProgramIcon());
     setWindowIcon(ProgramIcon());
@@ -83,6 +86,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &dsDirDebDataEdit,
                  &FSortDirDebData};
     AttachOrderRules();
+    AttachScriptCheck();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -454,6 +458,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N10->SetEnabled(ActivePage().List->Active());
     N11->SetEnabled(!FReadOnly);
     N12->SetEnabled(!FReadOnly);
+    N14->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }
 

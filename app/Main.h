@@ -90,7 +90,7 @@ public:
     // „Преизчисляване в евро“.
     TMenuItem* N9 = nullptr;
     // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
-    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr;
+    TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -145,12 +145,20 @@ public:
     // A backup picked from the list put back after a question, the current file copied first.
     void N12Click();
     bool RestoreBackup(const QString& file);
+    // The old program's tables and window settings from a folder picked in a dialog.
+    void N14Click();
+    bool ImportParadox(const QString& folder);
+    // Asks for the old program's folder; a test answers instead.
+    std::function<QString()> OnChooseFolder;
     // Asks for a file to write (save) or read; a test answers instead.
     std::function<QString(bool save, const QString& suggested)> OnChooseFile;
     QString ChooseFile(bool save, const QString& suggested);
     // The IBAN check; on a value that passes, the Bulgarian structure's warning, then the BIC and
     // bank boxes filled from the bank table.
     void FieldIBANChange(TField* sender);
+    // A word of a text box that mixes Cyrillic and Latin letters: a warning naming the letters,
+    // the value kept.
+    void FieldScriptChange(TField* sender);
     // The check digits of the budget order's ЕИК, ЕГН and ЛНЧ: a warning, the value kept.
     void FieldIdentityChange(TField* sender, TIdentityKind kind);
     // The bank table, read on first use; what it skipped is told once.
@@ -229,6 +237,9 @@ protected:
 private:
     void CreateDataSets();
     void CreateListKeys();
+    // The look-alike letters check on every text field of the edit tables, after their own
+    // handlers.
+    void AttachScriptCheck();
     void RefuseListEdit();
     static void RepaintMeanwhile();
     void CreateControls();

@@ -2,6 +2,7 @@
 // marking.
 #include "app/IbanCheck.h"
 #include "app/Main.h"
+#include "app/MixedScript.h"
 #include "app/PaperFormEdit.h"
 #include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -112,6 +113,25 @@ void TMain::FieldIBANChange(TField* sender) {
         if (page.EditTable == sender->DataSet() && boxes)
             FillBankFromIban(*sender, *page.EditTable, *boxes, BankCodes());
     }
+}
+
+void TMain::AttachScriptCheck() {
+    for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
+        for (const auto& field : table->Fields()) {
+            if (field->DataType() != TFieldType::ftString)
+                continue;
+            field->OnChange = [this, previous = field->OnChange](TField* f) {
+                if (previous)
+                    previous(f);
+                FieldScriptChange(f);
+            };
+        }
+}
+
+void TMain::FieldScriptChange(TField* sender) {
+    if (const QString warning = MixedScriptWarning(sender->DisplayLabel(), sender->AsString());
+        !warning.isEmpty())
+        MessageDlg(warning, mtWarning, mbOK);
 }
 
 void TMain::FieldIdentityChange(TField* sender, TIdentityKind kind) {

@@ -255,6 +255,7 @@ void TMain::CreatePopupMenu() {
     N11 = PopupMenu1->Add(QStringLiteral("N11"), QStringLiteral("Импорт от CSV"));
     N12 =
         PopupMenu1->Add(QStringLiteral("N12"), QStringLiteral("Възстановяване от резервно копие"));
+    N14 = PopupMenu1->Add(QStringLiteral("N14"), QStringLiteral("Импорт от стара версия…"));
     PopupMenu1->OnPopup = [this](QObject* sender) { PopupMenu1Popup(sender); };
     N4->OnClick = [this](QObject*) { Guarded([this] { N4Click(); }); };
     N5->OnClick = [this](QObject*) { Guarded([this] { N5Click(); }); };
@@ -266,4 +267,5 @@ void TMain::CreatePopupMenu() {
     N10->OnClick = [this](QObject*) { Guarded([this] { N10Click(); }); };
     N11->OnClick = [this](QObject*) { Guarded([this] { N11Click(); }); };
     N12->OnClick = [this](QObject*) { Guarded([this] { N12Click(); }); };
+    N14->OnClick = [this](QObject*) { Guarded([this] { N14Click(); }); };
 }

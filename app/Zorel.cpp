@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoData.h"
 #include "app/Main.h"
+#include "app/ParadoxCommands.h"
 #include "platform/db/Database.h"
 #include "platform/os/AppFolder.h"
 #include "platform/os/TermSignal.h"
@@ -44,17 +45,26 @@ int main(int argc, char** argv) {
     if (const int code = RunCommandLine(commandLine); code >= 0)
         return code;
 
+    // The import of old tables writes the window settings through the store, which needs the
+    // application object; it shows nothing.
+    if (commandLine.Action == TCommandLine::ImportParadox &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     InstallBulgarianLocale();
     InstallFontSubstitutions();
+    if (commandLine.Action == TCommandLine::ImportParadox)
+        return RunParadoxImportCommand(commandLine.File, !commandLine.NoSettings);
     if (commandLine.Demo)
         CallGuarded([] {
             LoadDemo();
             return true;
         });
     // A logout or shutdown that ends the program keeps the settings as closing it does.
-    TMain mainWindow;
+    // The handler is in place before the window makes its files: a signal that comes while the
+    // window is still being built waits in the pipe until the event loop runs.
     TTermSignal termSignal;
+    TMain mainWindow;
     termSignal.OnTerminate = [&mainWindow](int) {
         mainWindow.SaveSettings();
         QCoreApplication::quit();

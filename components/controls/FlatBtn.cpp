@@ -14,6 +14,7 @@ TFlatBtn::TFlatBtn(QWidget* parent) : TCustomPanel(parent), FBtn(new TSpeedButto
     FBtn->setFont(font());
     FBtn->setGeometry(2, 2, width() - 4, height() - 4);
     FBtn->OnClick = [this](QObject*) { BtnClick(); };
+    InstallAccessibleButtons();
     FBtn->OnDblClick = [this](QObject*) {
         if (OnDblClick)
             OnDblClick(this);

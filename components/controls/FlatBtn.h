@@ -2,10 +2,11 @@
 // A push button made of a bevelled panel with a flat speed button inside it. The speed button
 // gives the look; the panel gives the frame and takes the keyboard focus before a click is
 // reported, so that an edit box being typed in gives up the focus and writes its text first.
+#include "platform/ui/AccessibleButtons.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
 
-class TFlatBtn : public TCustomPanel {
+class TFlatBtn : public TCustomPanel, public TAccessibleClickable {
     Q_OBJECT
 public:
     // 75 x 25, inner bevel raised, outer bevel lowered, panel caption " ", no Tab stop; the
@@ -32,6 +33,10 @@ public:
     // The inner button's state; the panel itself stays enabled.
     bool Enabled() const { return FBtn->Enabled(); }
     void SetEnabled(bool enabled) { FBtn->SetEnabled(enabled); }
+
+    // A push button to the accessibility bus: its press action is a click.
+    void AccessibleClick() override { Click(); }
+    bool AccessibleEnabled() const override { return Enabled(); }
 
     // The inner button, for looks and tests.
     TSpeedButton* Button() const { return FBtn; }

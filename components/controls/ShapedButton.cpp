@@ -7,6 +7,19 @@
 TdxfShapedButton::TdxfShapedButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    InstallAccessibleButtons();
+}
+
+void TdxfShapedButton::Click() {
+    if (!FEnabled)
+        return;
+    if (FGroupIndex != 0 && !FLatched) {
+        FLatched = FDrawnPressed = true;
+        NotifyGroup();
+        update();
+    }
+    if (OnClick)
+        OnClick(this);
 }
 
 void TdxfShapedButton::SetEnabled(bool enabled) {

@@ -3,9 +3,10 @@
 // cut to a shape, with the press, hover and group-latching behaviour of a speed button.
 #include <QWidget>
 
+#include "platform/ui/AccessibleButtons.h"
 #include "platform/ui/Controls.h"
 
-class TdxfShapedButton : public QWidget {
+class TdxfShapedButton : public QWidget, public TAccessibleClickable {
     Q_OBJECT
 public:
     explicit TdxfShapedButton(QWidget* parent = nullptr);
@@ -41,6 +42,12 @@ public:
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+
+    // What a left click on the shape does: a grouped button latches, then OnClick; nothing
+    // while disabled. The accessibility bus's press action.
+    void Click();
+    void AccessibleClick() override { Click(); }
+    bool AccessibleEnabled() const override { return FEnabled && FVisible; }
 
 protected:
     // The colour button repaints on enter, leave and release only when the pressed face changed.

@@ -220,7 +220,8 @@ void TKelEdit::ShowGrid(QChar typed) {
             if (!typed.isNull())
                 FEdit->setText(FEdit->text() + typed);
         }
-        // 6, 7, 8.
+        // 6, 7, 8. Every name shown whole, as far as the desktop allows.
+        form->FitColumnsToValues();
         form->PlaceUnder(anchor);
         if (BeforeShowGrid)
             BeforeShowGrid(this);

@@ -72,6 +72,19 @@ void TCompCN::OwnSearchEdit(QLineEdit* box) {
 
 // ---- placing and opening -----------------------------------------------------------------
 
+void TCompCN::FitColumnsToValues() {
+    DBGrid1->Canvas().Font = DBGrid1->font(); // the cells' font, before the first painting
+    TDBGridColumns& columns = DBGrid1->Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+        TColumn* column = columns[i];
+        if (!column->Visible())
+            continue;
+        const int width = column->Width();
+        DBGrid1->AutoFitColumn(column);
+        column->SetWidth(std::max(width, column->Width()));
+    }
+}
+
 void TCompCN::PlaceUnder(const QRect& anchor) {
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)

@@ -51,6 +51,9 @@ public:
 
     // Makes box the search box; the window frees it with itself.
     void OwnSearchEdit(QLineEdit* box);
+    // Widens each visible column of the list to its widest value, so that no name is cut; a
+    // column never narrows. PlaceUnder then keeps the whole within the desktop.
+    void FitColumnsToValues();
     // Sizes and places the window under the anchor (the lookup edit's rectangle on the screen),
     // inside the desktop: the whole virtual desktop, or the given rectangle.
     void PlaceUnder(const QRect& anchor);

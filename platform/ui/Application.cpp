@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/AccessibleButtons.h"
 
 #include <new>
 
@@ -21,6 +22,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallBulgarianLocale();
     InstallQtTranslation();
     InstallFontSubstitutions();
+    InstallAccessibleButtons();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

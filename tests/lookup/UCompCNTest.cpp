@@ -260,3 +260,22 @@ TEST_F(CompCN, LookupColumnsContributeTheirPartnerValue) {
 }
 
 } // namespace
+
+TEST_F(CompCN, TheColumnIsAsWideAsTheLongestNameUpToTheDesktop) {
+    const QString longName = QStringLiteral("Общинско предприятие Чистота Варна1");
+    // A field displayed narrower than its values, as the recipient list's F4 of 26 characters
+    // shows names of up to 35.
+    F.Table.FieldByName("Name")->SetDisplayWidth(26);
+    F.Table.Append();
+    F.Table.FieldByName("Name")->SetAsString(longName);
+    F.Table.Post();
+    F.Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(F.List(), nullptr);
+    TKelDBGrid* grid = F.List()->DBGrid1;
+    TColumn* name = grid->Columns()[grid->Columns().IndexOfField(F.Table.FieldByName("Name"))];
+    EXPECT_GE(name->Width(), QFontMetrics(grid->font()).horizontalAdvance(longName));
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_LE(F.List()->width(), desk.width());
+    EXPECT_GE(F.List()->width(), name->Width()) << "the window shows the whole column";
+    F.Key(Qt::Key_Escape);
+}
