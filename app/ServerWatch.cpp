@@ -12,6 +12,11 @@ TServerWatch::TServerWatch(TDatabase& database, QObject* parent)
     connect(&FDeliver, &QTimer::timeout, this, [this] { Deliver(); });
     FRetry.setInterval(RetryDelay);
     connect(&FRetry, &QTimer::timeout, this, [this] { TryAgain(); });
+    FPoll.setInterval(PollDelay);
+    connect(&FPoll, &QTimer::timeout, this, [this] {
+        if (!FLost)
+            Readable();
+    });
 }
 
 TServerWatch::~TServerWatch() = default;
@@ -23,6 +28,7 @@ void TServerWatch::Start() {
         return;
     FNotifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
     connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] { Readable(); });
+    FPoll.start();
 }
 
 void TServerWatch::Readable() {
@@ -50,6 +56,7 @@ void TServerWatch::Deliver() {
 
 void TServerWatch::Lost() {
     FNotifier.reset();
+    FPoll.stop();
     if (FLost)
         return;
     FLost = true;

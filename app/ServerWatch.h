@@ -19,6 +19,9 @@ public:
 
     static constexpr int ChangeDelay = 300;
     static constexpr int RetryDelay = 2000;
+    // Changes that arrived while the program read the server for itself are in libpq's buffer,
+    // where the socket no longer tells of them: looked for this often too.
+    static constexpr int PollDelay = 500;
     std::function<void(const QSet<QString>& tables)> OnChanged;
     std::function<void(const QString& message)> OnLost;
     std::function<void()> OnBack;
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
     QTimer FDeliver;
     QTimer FRetry;
+    QTimer FPoll;
     QSet<QString> FPending;
     bool FLost = false;
 };

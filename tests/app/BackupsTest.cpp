@@ -15,7 +15,12 @@ std::vector<backup::TCopy> Copies(const QString& dataFolder) {
     return backup::List(backup::Folder(dataFolder));
 }
 
-class BackupsFixture : public MainFixture {};
+class BackupsFixture : public MainFixture {
+protected:
+    void SetUp() override {
+        ZOREL_FILE_ONLY("copies of the file (a server is copied with pg_dump)");
+    }
+};
 
 TEST_F(BackupsFixture, StartCopiesTheOrdersOnceADayAndBeforeTheUpgrade) {
     Start(); // first start: no file yet, nothing to copy

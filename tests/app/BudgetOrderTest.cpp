@@ -314,7 +314,9 @@ TEST_F(BudgetOrderTest, MarkedOrdersInLevaAreConvertedToEuro) {
     EXPECT_EQ(euroCopies(), 0) << "No copies nothing";
     Seam.Answer(mrYes);
     Window->N9Click();
-    EXPECT_EQ(euroCopies(), 1) << "a copy of the order file before the conversion";
+    if (!Window->Database1.IsServer()) { // a server is copied with pg_dump
+        EXPECT_EQ(euroCopies(), 1) << "a copy of the order file before the conversion";
+    }
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const QVariant amount = Stored("PlNarData", ids[i], "F10");
         EXPECT_EQ(Stored("PlNarData", ids[i], "F9").toString(), "EUR") << i;
@@ -376,6 +378,7 @@ TEST_F(BudgetOrderTest, AnOrderFilledFromOneInLevaOnTheEurosDayAsksToConvert) {
 
 // A failure on one order leaves every order as it was.
 TEST_F(BudgetOrderTest, TheConversionIsAllOrNothing) {
+    ZOREL_FILE_ONLY("a refusal made with an SQLite trigger");
     std::vector<int> ids;
     for (double lev : {10.0, 20.0, 30.0})
         ids.push_back(AddOrder(TOrderKind::PlNarData, {{"f9", "BGN"}, {"f10", lev}}));

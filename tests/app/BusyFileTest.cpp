@@ -61,6 +61,7 @@ private:
 
 class BusyFileTest : public MainFixture {
 protected:
+    void SetUp() override { ZOREL_FILE_ONLY("the file's write lock held by another program"); }
     QString FilePath() const { return DataFolder() + "/" + TDatabase::FileName; }
     // While the lock is held, as the window's event loop turns: what the status bar said and
     // whether the hourglass showed.

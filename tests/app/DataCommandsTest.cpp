@@ -101,6 +101,7 @@ TEST_F(DataCommandsTest, ImportWithFaultsListsThemAndWritesNothing) {
 }
 
 TEST_F(DataCommandsTest, RestorePutsAPickedCopyBackAfterAQuestion) {
+    ZOREL_FILE_ONLY("copies of the file");
     AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Иван")}});
     ASSERT_TRUE(BackupBeforeBulkWork(Window->Database1, "import"));
     AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Петър")}});
@@ -214,6 +215,7 @@ TEST_F(CommandLineData, ExportImportBackupsAndRestore) {
 }
 
 TEST_F(CommandLineData, WritingCommandsWaitForNoWindow) {
+    ZOREL_FILE_ONLY("the data folder's lock");
     Start(); // the window holds the data folder
     const QString in = Home.File("in.csv");
     {

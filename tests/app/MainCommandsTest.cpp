@@ -185,6 +185,7 @@ TEST_F(MainCommandsTest, DeleteAnsweredNoAndRowsDeletedBehindTheListChangeNothin
 }
 
 TEST_F(MainCommandsTest, FailedSaveKeepsTheFormOpenWithTheTyping) {
+    ZOREL_FILE_ONLY("a save refused by SQLite's query_only");
     bool openAfterFailure = false;
     QString kept;
     std::size_t messages = 0;

@@ -8,6 +8,7 @@
 
 #include "app/Main.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/ServerSchema.h"
 #include "tests/support/TestSupport.h"
 
 class MainFixture : public ::testing::Test {

@@ -219,6 +219,8 @@ TEST_F(MainListTest, SearchBarFollowsTheActivePagesGrid) {
 }
 
 TEST_F(MainListTest, RefreshErrorReachesTheErrorBoxAndTheWindowStaysUp) {
+    ZOREL_FILE_ONLY("a column renamed under the open lists (on a server the list already open "
+                    "fails at its next read, naming the column)");
     Window->Database1.Execute("ALTER TABLE DirDebData RENAME COLUMN F17 TO X17");
     Tick(Window->CheckBoxOt);
     ASSERT_FALSE(Seam.Messages().empty());

@@ -169,6 +169,7 @@ TEST_F(MainPrintTest, PrintButtonHandsTheMarkedOrdersToThePrintingLibrary) {
 }
 
 TEST_F(MainPrintTest, ValuesLongerThanTheirPrintWidthStopThePrintWithOneMessage) {
+    ZOREL_FILE_ONLY("over-long values stored by other ways (a server refuses them)");
     const int good = AddOrder(TOrderKind::KrPrevData, {{"F4", "Редовен"}, {"F9", 10.0}});
     const int bad = AddOrder(TOrderKind::KrPrevData, {{"F4", "Дълъг"}});
     // Values that came in past the edit form.

@@ -21,6 +21,7 @@ void MakeOldBudgetTable(const QString& folder, int last) {
     QDir().mkpath(folder);
     TDatabase db;
     db.SetPath(folder);
+    db.SetUrl(qEnvironmentVariable("ZOREL_DATABASE")); // the orders' server, when the tests use one
     QString columns = "ID INTEGER PRIMARY KEY AUTOINCREMENT";
     for (int i = 0; i <= last; ++i)
         columns += QString(", F%1 %2")
@@ -39,7 +40,8 @@ TEST_F(MainFixture, FirstStartCreatesTheFoldersAndTheThreeTables) {
     Start();
     EXPECT_TRUE(QFileInfo(DataFolder()).isDir());
     EXPECT_TRUE(QFileInfo(Home.Path() + "temp").isDir());
-    EXPECT_TRUE(QFileInfo(DataFolder() + "/" + TDatabase::FileName).isFile());
+    EXPECT_EQ(QFileInfo(DataFolder() + "/" + TDatabase::FileName).isFile(),
+              !Window->Database1.IsServer());
     EXPECT_EQ(ColumnCount(Window->Database1, "PlNarData"), 29);
     EXPECT_EQ(ColumnCount(Window->Database1, "KrPrevData"), 19);
     EXPECT_EQ(ColumnCount(Window->Database1, "DirDebData"), 19);
@@ -91,6 +93,7 @@ TEST_F(MainFixture, OldBudgetTableIsUpgradedOnceKeepingItsRows) {
 }
 
 TEST_F(MainFixture, TheListIndexesAreMadeOnceOnAnOldTable) {
+    ZOREL_FILE_ONLY("SQLite's catalogue (the server's indexes are the setup's)");
     MakeOldBudgetTable(DataFolder(), 23);
     for (int start = 0; start < 2; ++start) {
         Start();
@@ -131,6 +134,7 @@ TEST_F(MainFixture, OneBrokenTableLeavesTheOtherListsFilled) {
         Stop();
         TDatabase db;
         db.SetPath(DataFolder());
+        db.SetUrl(qEnvironmentVariable("ZOREL_DATABASE"));
         db.Execute("ALTER TABLE PlNarData DROP COLUMN F11"); // a column of the budget table lost
     }
     Start();
@@ -144,6 +148,7 @@ TEST_F(MainFixture, OneBrokenTableLeavesTheOtherListsFilled) {
 }
 
 TEST_F(MainFixture, DamagedDatabaseIsNamedInBulgarianAndLeftUntouched) {
+    ZOREL_FILE_ONLY("a damaged file");
     QDir().mkpath(DataFolder());
     const QString file = DataFolder() + "/" + TDatabase::FileName;
     QByteArray garbage = "This file was overwritten by something else. ";

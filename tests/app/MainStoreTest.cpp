@@ -241,6 +241,7 @@ TEST_F(MainStoreTest, TheSessionManagersRequestSavesAsClosingDoes) {
 }
 
 TEST_F(MainStoreTest, TheProgramEndedBySigtermKeepsItsSettings) {
+    ZOREL_FILE_ONLY("the orders file beside the kept settings");
     // A first run stores the settings; the second is ended from outside after a change in the
     // stored page that only a save on the signal would write back unchanged.
     QProcess program;

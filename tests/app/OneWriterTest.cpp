@@ -16,6 +16,7 @@ namespace {
 
 class OneWriterTest : public MainFixture {
 protected:
+    void SetUp() override { ZOREL_FILE_ONLY("the data folder's lock (a server has none)"); }
     std::unique_ptr<TMain> StartSecond(TModalResult answer) {
         Seam.Answer(answer);
         auto second = std::make_unique<TMain>();

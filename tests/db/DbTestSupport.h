@@ -2,15 +2,14 @@
 // A fresh folder with its own connection, and the small tables the data-layer tests share.
 #include <QFile>
 #include <QTemporaryDir>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/ServerSchema.h"
 
 namespace zorel::test {
 
@@ -24,43 +23,6 @@ template <class F> QString ExpectDatabaseError(F&& f) {
     ADD_FAILURE() << "no EDatabaseError";
     return QString();
 }
-
-// The throwaway PostgreSQL server the tests run against instead of the folder's file: the
-// file named by ZOREL_TEST_POSTGRES holds its connection string (tests/support/pg_test_server.sh
-// writes it). Empty when the tests run on SQLite.
-inline QString TestServer() {
-    const QString file = qEnvironmentVariable("ZOREL_TEST_POSTGRES");
-    if (file.isEmpty())
-        return QString();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the test server's connection string cannot be read");
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
-// A schema of its own on the test server, dropped with everything in it when the object goes.
-class TServerSchema {
-public:
-    TServerSchema() {
-        static std::atomic<int> counter{0};
-        Name = QStringLiteral("t%1_%2").arg(::getpid()).arg(++counter);
-        FAdmin.SetUrl(TestServer());
-        FAdmin.Execute("CREATE SCHEMA " + Name);
-    }
-    ~TServerSchema() {
-        try {
-            FAdmin.Execute("DROP SCHEMA " + Name + " CASCADE");
-        } catch (const EDatabaseError&) {
-        }
-    }
-    // The server's connection string with this schema as the one in use.
-    QString Url() const { return TestServer() + " options='-csearch_path=" + Name + "'"; }
-    TDatabase& Admin() { return FAdmin; }
-    QString Name;
-
-private:
-    TDatabase FAdmin;
-};
 
 class TDbFolder : public ::testing::Test {
 protected:

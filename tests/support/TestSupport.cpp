@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "tests/support/ServerSchema.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -68,9 +70,22 @@ TTempAppFolder::TTempAppFolder()
       FHadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
     qputenv("ZOREL_HOME", FDir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (FDir.path() + "/config").toUtf8());
+    if (!TestServer().isEmpty()) {
+        FOldDatabase = qgetenv("ZOREL_DATABASE");
+        FHadDatabase = qEnvironmentVariableIsSet("ZOREL_DATABASE");
+        FSchema = std::make_unique<TServerSchema>();
+        qputenv("ZOREL_DATABASE", FSchema->Url().toUtf8());
+    }
 }
 
 TTempAppFolder::~TTempAppFolder() {
+    if (FSchema) {
+        FSchema.reset();
+        if (FHadDatabase)
+            qputenv("ZOREL_DATABASE", FOldDatabase);
+        else
+            qunsetenv("ZOREL_DATABASE");
+    }
     if (FHadHome)
         qputenv("ZOREL_HOME", FOldHome);
     else

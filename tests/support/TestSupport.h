@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class QWidget;
 class TDataSet;
 class TkbmMemTable;
 
 namespace zorel::test {
+
+class TServerSchema;
 
 // Called once after the application object exists: locale and font substitutions of the program.
 void PrepareApplication();
@@ -32,6 +35,8 @@ void FillNumberedTable(TkbmMemTable& table, int count);
 
 // A fresh application folder for one test; ZOREL_HOME points at it while the object lives, and
 // XDG_CONFIG_HOME at its subfolder "config", so that no test reads or writes the user's settings.
+// On the test server (ZOREL_TEST_POSTGRES set) the orders go to a schema of its own there, named
+// by ZOREL_DATABASE.
 class TTempAppFolder {
 public:
     TTempAppFolder();
@@ -44,6 +49,10 @@ public:
 
 private:
     QTemporaryDir FDir;
+    // On the test server (ZOREL_TEST_POSTGRES): a schema of its own, named by ZOREL_DATABASE.
+    std::unique_ptr<TServerSchema> FSchema;
+    QByteArray FOldDatabase;
+    bool FHadDatabase = false;
     QByteArray FOldHome;
     bool FHadHome;
     QByteArray FOldConfig;

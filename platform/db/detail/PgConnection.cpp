@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cstring>
 #include <libpq-fe.h>
+#include <utility>
 
 #include "platform/db/DatabaseError.h"
 
@@ -444,9 +445,16 @@ int TPgConnection::Poll(const std::function<void(const QString&)>& handler) {
             continue;
         ++count;
         ++FNotifications;
-        FLastChange[payload.mid(dot + 1).toLower()] = QDateTime::currentDateTime();
-        if (handler)
-            handler(payload.mid(dot + 1));
+        const QString table = payload.mid(dot + 1);
+        FLastChange[table.toLower()] = QDateTime::currentDateTime();
+        if (!FUnheard.contains(table))
+            FUnheard << table;
+    }
+    // Changes heard by a poll without a handler wait for the next one with a handler.
+    if (handler) {
+        const QStringList tables = std::exchange(FUnheard, {});
+        for (const QString& table : tables)
+            handler(table);
     }
     return count;
 }

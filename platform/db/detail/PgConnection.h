@@ -107,7 +107,8 @@ public:
     std::vector<TColumnInfo> ResultColumns(const TPgResult& result, int first);
 
     // Notifications: LISTEN on the channel, then Poll hands each one's payload (schema.table) of
-    // the schema in use to the handler. Returns how many arrived, -1 when the connection is gone.
+    // the schema in use to the handler (once per table, also those a poll without a handler
+    // heard). Returns how many arrived, -1 when the connection is gone.
     void Listen();
     int Poll(const std::function<void(const QString& table)>& handler);
     int Socket() const;
@@ -127,6 +128,7 @@ private:
     std::int64_t FWrites = 0;
     std::int64_t FNotifications = 0;
     std::map<QString, QDateTime> FLastChange; // by lower-case table name
+    QStringList FUnheard;                     // changed tables not handed to a handler yet
     bool FListening = false;
     bool FCatalogRead = false;
     std::map<QString, TPgTable> FTables;   // by lower-case name

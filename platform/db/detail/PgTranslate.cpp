@@ -165,8 +165,9 @@ QString TranslateColumn(const QString& definition, QString* autoincName) {
     } else if (word == "boolean" || word == "bool" || word == "logical") {
         type = TFieldType::ftBoolean;
     }
-    static const QRegularExpression primaryKey(QStringLiteral("^\\s*primary\\s+key\\s*$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression primaryKey(
+        QStringLiteral("^\\s*primary\\s+key(\\s+autoincrement)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     if (type == TFieldType::ftInteger && primaryKey.match(t.captured(3)).hasMatch()) {
         // SQLite assigns an integer primary key as it assigns row ids.
         if (autoincName)
