@@ -26,6 +26,8 @@ void TellFailure(const QString& message) {
 }
 
 bool MakeCopy(TDatabase& database, backup::TKind kind, const QString& operation) {
+    if (database.IsServer())
+        return true; // a server's copies are its own (pg_dump)
     try {
         backup::Make(database, kind, operation, BackupRotation());
         return true;
@@ -41,7 +43,7 @@ bool MakeCopy(TDatabase& database, backup::TKind kind, const QString& operation)
 } // namespace
 
 backup::TRotation BackupRotation() {
-    const TIniFile ini(ConfigFolder() + QStringLiteral("/ZOREL.ini"));
+    const TIniFile ini(ConfigFolder() + QStringLiteral("/zorel.ini"));
     backup::TRotation rotation;
     rotation.Daily =
         ini.ReadInteger(QStringLiteral("Backup"), QStringLiteral("DailyCopies"), rotation.Daily);

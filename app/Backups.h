@@ -13,12 +13,13 @@
 
 class TDatabase;
 
-// The counts kept, from [Backup] DailyCopies= and OperationCopies= of ZOREL.ini in the
+// The counts kept, from [Backup] DailyCopies= and OperationCopies= of zorel.ini in the
 // configuration folder (10 and 5 when missing or not numbers).
 backup::TRotation BackupRotation();
 
 // A before-operation copy of the database's file into backup/ of its folder. True when a copy
-// was made (or there was nothing to copy yet), false when it failed (already told).
+// was made (or there was nothing to copy: no file yet, or orders on a server, whose copies are
+// its own), false when it failed (already told).
 bool BackupBeforeBulkWork(TDatabase& database, const QString& operation);
 
 // The day's copy at start, before anything is written; made once a day. False when it failed

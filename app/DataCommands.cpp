@@ -10,6 +10,7 @@
 
 #include "app/Backups.h"
 #include "app/OrderCsv.h"
+#include "app/ServerDatabase.h"
 #include "platform/db/Backup.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -69,9 +70,24 @@ QString SizeText(qint64 bytes) {
                                            .replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
+// The orders' database: the data folder's file, or the server the settings name.
+void PointAtOrders(TDatabase& database) {
+    database.SetPath(DataFolder());
+    database.SetUrl(OrderDatabaseUrl());
+}
+
+bool RefusedOnServer(const TDatabase& database) {
+    if (!database.IsServer())
+        return false;
+    Print(stderr, QStringLiteral("Нарежданията са на сървъра %1: резервните им копия са на "
+                                 "сървъра (pg_dump), не в папката с данни.")
+                      .arg(database.ServerName()));
+    return true;
+}
+
 int ExportCsv(TOrderKind kind, const QString& file) {
     TDatabase database(QStringLiteral("ZOREL"));
-    database.SetPath(DataFolder());
+    PointAtOrders(database);
     database.ReadOnly = true;
     int count = 0;
     const QByteArray bytes = ordercsv::ExportTable(database, kind, &count);
@@ -96,11 +112,12 @@ int ImportCsv(TOrderKind kind, const QString& file, bool keepDuplicates) {
     }
     const QByteArray bytes = in.readAll();
     QDir().mkpath(DataFolder());
-    TFolderLock lock(DataFolder());
-    if (!TakeLock(lock))
-        return 1;
     TDatabase database(QStringLiteral("ZOREL"));
-    database.SetPath(DataFolder());
+    PointAtOrders(database);
+    // Orders on a server need no lock of the data folder: the server keeps the writers apart.
+    TFolderLock lock(DataFolder());
+    if (!database.IsServer() && !TakeLock(lock))
+        return 1;
     PrepareTables(database);
     const ordercsv::TImportResult result = ordercsv::Import(database, kind, bytes, keepDuplicates);
     if (!result.Faults.empty()) {
@@ -118,6 +135,12 @@ int ImportCsv(TOrderKind kind, const QString& file, bool keepDuplicates) {
 
 int Restore(const QString& given, bool yes) {
     const QString dataFolder = DataFolder();
+    {
+        TDatabase orders(QStringLiteral("ZOREL"));
+        PointAtOrders(orders);
+        if (RefusedOnServer(orders))
+            return 1;
+    }
     QString file = given;
     if (!QFileInfo::exists(file) &&
         QFileInfo::exists(QDir(backup::Folder(dataFolder)).filePath(given)))

@@ -457,7 +457,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N4->SetEnabled(!FReadOnly);
     N10->SetEnabled(ActivePage().List->Active());
     N11->SetEnabled(!FReadOnly);
-    N12->SetEnabled(!FReadOnly);
+    N12->SetEnabled(!FReadOnly && FDatabaseUrl.isEmpty()); // a server's copies are its own
     N14->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
 }

@@ -151,6 +151,13 @@ void TMain::N12Click() {
 bool TMain::RestoreBackup(const QString& file) {
     if (RefusedReadOnly())
         return false;
+    if (Database1.IsServer()) {
+        MessageDlg(QStringLiteral("Нарежданията са на сървъра %1: резервните им копия са на "
+                                  "сървъра, не в папката с данни.")
+                       .arg(Database1.ServerName()),
+                   mtInformation, mbOK);
+        return false;
+    }
     if (MessageDlg(QStringLiteral("Нарежданията ще бъдат заменени с тези от копието %1. "
                                   "Текущите първо се копират в папката с резервните копия. "
                                   "Да се възстановят ли?")

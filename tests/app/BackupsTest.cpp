@@ -59,7 +59,7 @@ TEST_F(BackupsFixture, FailedCopyIsToldOnTheStatusBarAndTheWorkGoesOn) {
 }
 
 TEST_F(BackupsFixture, TheCountsAreSettings) {
-    TIniFile ini(Home.ConfigFolder() + "/ZOREL.ini");
+    TIniFile ini(Home.ConfigFolder() + "/zorel.ini");
     ini.WriteInteger("Backup", "OperationCopies", 2);
     ini.WriteInteger("Backup", "DailyCopies", 7);
     EXPECT_EQ(BackupRotation().Operation, 2);

@@ -135,6 +135,7 @@ TEST_F(DataCommandsTest, RestorePutsAPickedCopyBackAfterAQuestion) {
 }
 
 TEST_F(DataCommandsTest, DamagedCopyIsNotRestored) {
+    ZOREL_FILE_ONLY("copies of the file");
     AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Иван")}});
     RefreshLists();
     QDir().mkpath(backup::Folder(Window->Database1));
@@ -158,6 +159,7 @@ protected:
         environment.insert("ZOREL_HOME", Home.Path());
         environment.insert("XDG_CONFIG_HOME", Home.Path() + "config");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert(Extra);
         zorel.setProcessEnvironment(environment);
         zorel.start(QStringLiteral(ZOREL_EXECUTABLE), arguments);
         zorel.write(input);
@@ -168,9 +170,11 @@ protected:
         return zorel.exitCode();
     }
     QString Out, Err;
+    QProcessEnvironment Extra;
 };
 
 TEST_F(CommandLineData, ExportImportBackupsAndRestore) {
+    ZOREL_FILE_ONLY("copies of the file");
     const QString in = Home.File("in.csv"), out = Home.File("out.csv");
     {
         QFile f(in);
@@ -212,6 +216,13 @@ TEST_F(CommandLineData, ExportImportBackupsAndRestore) {
     EXPECT_TRUE(Err.contains(QStringLiteral("не е здрава база данни")));
     EXPECT_EQ(Run({"--export-csv", "credit", out}), 0);
     EXPECT_EQ(Out, QStringLiteral("Записани са 1 нареждания в %1.\n").arg(out));
+}
+
+TEST_F(CommandLineData, NoRestoreOfTheFolderWhenTheOrdersAreOnAServer) {
+    Extra.insert("ZOREL_DATABASE", "postgresql://db.example.invalid/zorel");
+    QDir().mkpath(Home.Path() + "data/backup");
+    EXPECT_EQ(Run({"--restore", "tables-2027-01-01_080000-daily.sqlite", "--yes"}), 1);
+    EXPECT_TRUE(Err.contains(QStringLiteral("Нарежданията са на сървъра"))) << Err.toStdString();
 }
 
 TEST_F(CommandLineData, WritingCommandsWaitForNoWindow) {
