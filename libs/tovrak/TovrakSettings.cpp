@@ -54,7 +54,7 @@ QString SettingsFileFault() {
     if (ini.ReadError().isEmpty())
         return QString();
     return QString("Файлът с настройките на печата %1 %2: премахнете го. Нищо не е отпечатано.")
-        .arg(ini.FileName(), ini.ReadError());
+        .arg(SettingsFileName(), ini.ReadError());
 }
 
 void WriteFormMode(TFormMode mode) {

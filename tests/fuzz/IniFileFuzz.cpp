@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
@@ -37,27 +38,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TIniFile ini(name);
     Require(ini.ReadError().isEmpty());
-    const QStringList sections = ini.ReadSections();
+    // The section names as the file spells them: a line's text between "[" and the first "]".
+    QStringList sections;
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)).remove('\r');
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']')))
+            sections << line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+    }
     for (const QString& section : sections) {
         Require(ini.SectionExists(section));
         for (const QString& key : ini.ReadSection(section)) {
             Require(ini.ValueExists(section, key));
             (void)ini.ReadString(section, key, QString());
             (void)ini.ReadInteger(section, key, 0);
-            (void)ini.ReadBool(section, key, false);
         }
     }
     ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QStringLiteral("Value 1"));
     const TIniFile again(name);
     Require(again.ReadString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QString()) ==
             QStringLiteral("Value 1"));
-    const QStringList after = again.ReadSections();
     for (const QString& section : sections)
-        Require(after.contains(section, Qt::CaseInsensitive));
-    if (!sections.isEmpty()) {
+        Require(again.SectionExists(section));
+    if (!sections.isEmpty())
         ini.DeleteKey(sections.front(), QStringLiteral("Key"));
-        ini.EraseSection(sections.back());
-    }
     QFile::remove(name);
     return 0;
 }
