@@ -1,6 +1,7 @@
 #include "platform/base/IniFile.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,12 @@
 #include <QSaveFile>
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    TRegularFileRead read = ReadRegularFile(fileName);
+    if (!read.Ok()) {
+        FReadError = read.Error;
         return;
-    QString text = QString::fromUtf8(file.readAll());
+    }
+    QString text = QString::fromUtf8(read.Bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (text.isEmpty())
