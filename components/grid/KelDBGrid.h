@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // TKelDBGrid: the system's data grid. The platform grid with switchable key commands, its own
 // row marking and cell block, deletion of the current row with a question, editing only after
 // F2, one record per wheel notch, column auto-fit on a border double click and sorting by a
@@ -334,7 +335,31 @@ private:
     // Key-down steps.
     // The eight steps of the key-down handling.
     void DispatchKeyDown(WORD& key, TShiftState& shift);
-    // Runs a command; false for a command this grid does not have yet.
+    // The key table: each command with its keys, the modifiers they need, the option that
+    // switches it on, what else it needs to run, and what it does.
+    enum TKeyModifiers : std::uint8_t {
+        kmPlain,   // neither Ctrl nor Alt (Shift does not matter)
+        kmCtrl,    // Ctrl without Alt (Shift does not matter)
+        kmAlt,     // Alt without Ctrl (Shift does not matter)
+        kmAltOnly, // Alt alone
+    };
+    enum TEnabledRule : std::uint8_t {
+        erOption,         // its key option is on
+        erOptionWritable, // its key option is on and the grid is not read-only
+        erActive,         // the dataset is open
+        erFiltrate,       // the grid has the quick filter
+    };
+    struct TKeyRow {
+        std::array<WORD, 6> Keys; // key codes of Keys.h; 0 ends the list
+        TKeyModifiers Modifiers;
+        TKelGridCommand Command;
+        TDBGridKeyOption Option; // unused by erActive and erFiltrate
+        TEnabledRule Rule;
+        void (*Action)(TKelDBGrid& grid); // null: the key is taken, nothing runs
+    };
+    static const TKeyRow KeyTable[];
+    static const TKeyRow* FindKeyRow(TKelGridCommand command);
+    // Runs a command; false for a command without an action.
     bool RunCommand(TKelGridCommand command);
     void RunCtrlKeyCommand(TKelGridCommand command, WORD key, TShiftState& shift);
     void RunAltKeyCommand(TKelGridCommand command, TShiftState& shift);

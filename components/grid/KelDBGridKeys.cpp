@@ -2,6 +2,7 @@
 #include "components/grid/KelDBGrid.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "components/controls/FieldsChoise.h"
 #include "components/grid/GoToRowU.h"
@@ -23,205 +24,187 @@ bool Editing(const TKelDBGrid& grid) {
 
 // ---- key commands ------------------------------------------------------------------------
 
+// In order: the first row whose key and modifiers match gives the command of a key.
+const TKelDBGrid::TKeyRow TKelDBGrid::KeyTable[] = {
+    {{'G', 'g'}, kmAltOnly, gcGoToRow, dgkF2, erActive, [](TKelDBGrid& g) { ShowGoToRow(&g); }},
+    {{VK_F3},
+     kmPlain,
+     gcReportSpravka,
+     dgkF3,
+     erOption,
+     [](TKelDBGrid& g) { g.SendReport(QStringLiteral("directspravka")); }},
+    {{VK_F5},
+     kmPlain,
+     gcInsertRecord,
+     dgkF5,
+     erOptionWritable,
+     [](TKelDBGrid& g) { g.DataSet()->Insert(); }},
+    {{VK_F6},
+     kmPlain,
+     gcDeleteCurrent,
+     dgkF6,
+     erOptionWritable,
+     [](TKelDBGrid& g) { g.DeleteCurrent(); }},
+    {{VK_F7},
+     kmPlain,
+     gcMarkBlockStart,
+     dgkF7,
+     erOption,
+     [](TKelDBGrid& g) {
+         g.MarkBlockStart();
+         g.Repaint();
+     }},
+    {{VK_F8},
+     kmPlain,
+     gcMarkBlockEnd,
+     dgkF8,
+     erOption,
+     [](TKelDBGrid& g) {
+         g.MarkBlockEnd();
+         g.Repaint();
+     }},
+    {{VK_F9},
+     kmPlain,
+     gcDuplicateRows,
+     dgkF9,
+     erOption,
+     [](TKelDBGrid& g) {
+         g.FillRowBuffer();
+         g.AppendRowBuffer();
+     }},
+    {{VK_F10},
+     kmPlain,
+     gcChooseFields,
+     dgkF10,
+     erOption,
+     [](TKelDBGrid& g) {
+         TFieldsChoise chooser;
+         chooser.Execute(&g);
+     }},
+    // A second way to clear, for desktops whose window manager takes Alt+F4.
+    {{VK_ESCAPE},
+     kmPlain,
+     gcClearMarksAndBlock,
+     dgkAltF4,
+     erOption,
+     [](TKelDBGrid& g) { g.ClearMarksAndBlock(); }},
+    {{'1'}, kmCtrl, gcColumnSum, dgkCtrl1, erOption, [](TKelDBGrid& g) { g.ShowColumnSum(); }},
+    {{'F'}, kmCtrl, gcQuickFilter, dgkF2, erFiltrate, [](TKelDBGrid& g) { g.ShowQuickFilter(); }},
+    {{VK_F2},
+     kmCtrl,
+     gcReportRedactor,
+     dgkCtrlF2,
+     erOption,
+     [](TKelDBGrid& g) { g.SendReport(QStringLiteral("directredactor")); }},
+    {{VK_F3},
+     kmCtrl,
+     gcClearCell,
+     dgkCtrlF3,
+     erOptionWritable,
+     [](TKelDBGrid& g) { g.ClearCell(); }},
+    {{VK_F4}, kmCtrl, gcCopyCell, dgkCtrlF4, erOption, [](TKelDBGrid& g) { g.CopyCell(); }},
+    {{VK_F5},
+     kmCtrl,
+     gcPasteCell,
+     dgkCtrlF5,
+     erOptionWritable,
+     [](TKelDBGrid& g) { g.PasteCell(); }},
+    {{VK_F6},
+     kmCtrl,
+     gcDeleteSelection,
+     dgkCtrlF6,
+     erOption,
+     [](TKelDBGrid& g) { g.DeleteSelection(); }},
+    {{VK_F7},
+     kmCtrl,
+     gcReportExcel,
+     dgkCtrlF7,
+     erOption,
+     [](TKelDBGrid& g) { g.SendReport(QStringLiteral("directecxel")); }},
+    {{VK_F10}, kmCtrl, gcNoCommand, dgkCtrlF10, erOption, nullptr},
+    // 'c' (99) is also NumPad 3.
+    {{'C', 'c', Cp1251Letter(u'Ц'), Cp1251Letter(u'Ъ'), Cp1251Letter(u'ц'), Cp1251Letter(u'ъ')},
+     kmCtrl,
+     gcFillRowBuffer,
+     dgkCtrC,
+     erOption,
+     [](TKelDBGrid& g) { g.FillRowBuffer(); }},
+    {{'V', Cp1251Letter(u'Ж'), Cp1251Letter(u'Э'), Cp1251Letter(u'ж'), Cp1251Letter(u'э')},
+     kmCtrl,
+     gcAppendRowBuffer,
+     dgkCtrV,
+     erOption,
+     [](TKelDBGrid& g) { g.AppendRowBuffer(); }},
+    {{VK_F4},
+     kmAlt,
+     gcClearMarksAndBlock,
+     dgkAltF4,
+     erOption,
+     [](TKelDBGrid& g) { g.ClearMarksAndBlock(); }},
+    {{VK_F5},
+     kmAlt,
+     gcFillBlockColumn,
+     dgkAltF5,
+     erOption,
+     [](TKelDBGrid& g) { g.FillBlockColumn(); }},
+};
+
+const TKelDBGrid::TKeyRow* TKelDBGrid::FindKeyRow(TKelGridCommand command) {
+    for (const TKeyRow& row : KeyTable)
+        if (row.Command == command)
+            return &row;
+    return nullptr;
+}
+
 TKelGridCommand TKelDBGrid::KeyCommand(WORD key, TShiftState shift) {
     const bool ctrl = shift.testFlag(ssCtrl);
     const bool alt = shift.testFlag(ssAlt);
-    if (alt && !ctrl && !shift.testFlag(ssShift) && (key == 'G' || key == 'g'))
-        return gcGoToRow;
-    if (!ctrl && !alt) {
-        switch (key) {
-        case VK_F3:
-            return gcReportSpravka;
-        case VK_F5:
-            return gcInsertRecord;
-        case VK_F6:
-            return gcDeleteCurrent;
-        case VK_F7:
-            return gcMarkBlockStart;
-        case VK_F8:
-            return gcMarkBlockEnd;
-        case VK_F9:
-            return gcDuplicateRows;
-        case VK_F10:
-            return gcChooseFields;
-        case VK_ESCAPE:
-            // A second way to clear, for desktops whose window manager takes Alt+F4.
-            return gcClearMarksAndBlock;
-        default:
-            return gcNone;
+    for (const TKeyRow& row : KeyTable) {
+        bool modifiers = false;
+        switch (row.Modifiers) {
+        case kmPlain:
+            modifiers = !ctrl && !alt;
+            break;
+        case kmCtrl:
+            modifiers = ctrl && !alt;
+            break;
+        case kmAlt:
+            modifiers = alt && !ctrl;
+            break;
+        case kmAltOnly:
+            modifiers = alt && !ctrl && !shift.testFlag(ssShift);
+            break;
         }
-    }
-    if (ctrl && !alt) {
-        switch (key) {
-        case '1':
-            return gcColumnSum;
-        case 'F':
-            return gcQuickFilter;
-        case VK_F2:
-            return gcReportRedactor;
-        case VK_F3:
-            return gcClearCell;
-        case VK_F4:
-            return gcCopyCell;
-        case VK_F5:
-            return gcPasteCell;
-        case VK_F6:
-            return gcDeleteSelection;
-        case VK_F7:
-            return gcReportExcel;
-        case VK_F10:
-            return gcNoCommand;
-        // 'c' (99) is also NumPad 3.
-        case 'C':
-        case 'c':
-        case Cp1251Letter(u'Ц'):
-        case Cp1251Letter(u'Ъ'):
-        case Cp1251Letter(u'ц'):
-        case Cp1251Letter(u'ъ'):
-            return gcFillRowBuffer;
-        case 'V':
-        case Cp1251Letter(u'Ж'):
-        case Cp1251Letter(u'Э'):
-        case Cp1251Letter(u'ж'):
-        case Cp1251Letter(u'э'):
-            return gcAppendRowBuffer;
-        default:
-            return gcNone;
-        }
-    }
-    if (alt && !ctrl) {
-        switch (key) {
-        case VK_F4:
-            return gcClearMarksAndBlock;
-        case VK_F5:
-            return gcFillBlockColumn;
-        default:
-            return gcNone;
-        }
+        if (modifiers && key != 0 &&
+            std::find(row.Keys.begin(), row.Keys.end(), key) != row.Keys.end())
+            return row.Command;
     }
     return gcNone;
 }
 
 bool TKelDBGrid::CommandEnabled(TKelGridCommand command) const {
-    switch (command) {
-    case gcNone:
+    const TKeyRow* row = FindKeyRow(command);
+    if (!row)
         return false;
-    case gcGoToRow:
+    switch (row->Rule) {
+    case erOption:
+        return KeyOptions.Contains(row->Option);
+    case erOptionWritable:
+        return KeyOptions.Contains(row->Option) && !ReadOnly();
+    case erActive:
         return DataSet()->Active();
-    case gcReportSpravka:
-        return KeyOptions.Contains(dgkF3);
-    case gcInsertRecord:
-        return KeyOptions.Contains(dgkF5) && !ReadOnly();
-    case gcDeleteCurrent:
-        return KeyOptions.Contains(dgkF6) && !ReadOnly();
-    case gcMarkBlockStart:
-        return KeyOptions.Contains(dgkF7);
-    case gcMarkBlockEnd:
-        return KeyOptions.Contains(dgkF8);
-    case gcDuplicateRows:
-        return KeyOptions.Contains(dgkF9);
-    case gcChooseFields:
-        return KeyOptions.Contains(dgkF10);
-    case gcColumnSum:
-        return KeyOptions.Contains(dgkCtrl1);
-    case gcQuickFilter:
+    case erFiltrate:
         return Filtrate;
-    case gcReportRedactor:
-        return KeyOptions.Contains(dgkCtrlF2);
-    case gcClearCell:
-        return KeyOptions.Contains(dgkCtrlF3) && !ReadOnly();
-    case gcCopyCell:
-        return KeyOptions.Contains(dgkCtrlF4);
-    case gcPasteCell:
-        return KeyOptions.Contains(dgkCtrlF5) && !ReadOnly();
-    case gcDeleteSelection:
-        return KeyOptions.Contains(dgkCtrlF6);
-    case gcReportExcel:
-        return KeyOptions.Contains(dgkCtrlF7);
-    case gcNoCommand:
-        return KeyOptions.Contains(dgkCtrlF10);
-    case gcFillRowBuffer:
-        return KeyOptions.Contains(dgkCtrC);
-    case gcAppendRowBuffer:
-        return KeyOptions.Contains(dgkCtrV);
-    case gcClearMarksAndBlock:
-        return KeyOptions.Contains(dgkAltF4);
-    case gcFillBlockColumn:
-        return KeyOptions.Contains(dgkAltF5);
     }
     return false;
 }
 
 bool TKelDBGrid::RunCommand(TKelGridCommand command) {
-    switch (command) {
-    case gcGoToRow:
-        ShowGoToRow(this);
-        return true;
-    case gcReportSpravka:
-        SendReport(QStringLiteral("directspravka"));
-        return true;
-    case gcReportRedactor:
-        SendReport(QStringLiteral("directredactor"));
-        return true;
-    case gcReportExcel:
-        SendReport(QStringLiteral("directecxel"));
-        return true;
-    case gcDuplicateRows:
-        FillRowBuffer();
-        AppendRowBuffer();
-        return true;
-    case gcColumnSum:
-        ShowColumnSum();
-        return true;
-    case gcQuickFilter:
-        ShowQuickFilter();
-        return true;
-    case gcClearCell:
-        ClearCell();
-        return true;
-    case gcCopyCell:
-        CopyCell();
-        return true;
-    case gcPasteCell:
-        PasteCell();
-        return true;
-    case gcDeleteSelection:
-        DeleteSelection();
-        return true;
-    case gcFillRowBuffer:
-        FillRowBuffer();
-        return true;
-    case gcAppendRowBuffer:
-        AppendRowBuffer();
-        return true;
-    case gcFillBlockColumn:
-        FillBlockColumn();
-        return true;
-    case gcInsertRecord:
-        DataSet()->Insert();
-        return true;
-    case gcDeleteCurrent:
-        DeleteCurrent();
-        return true;
-    case gcMarkBlockStart:
-        MarkBlockStart();
-        Repaint();
-        return true;
-    case gcMarkBlockEnd:
-        MarkBlockEnd();
-        Repaint();
-        return true;
-    case gcChooseFields: {
-        TFieldsChoise chooser;
-        chooser.Execute(this);
-        return true;
-    }
-    case gcClearMarksAndBlock:
-        ClearMarksAndBlock();
-        return true;
-    default:
+    const TKeyRow* row = FindKeyRow(command);
+    if (!row || !row->Action)
         return false;
-    }
+    row->Action(*this);
+    return true;
 }
 
 void TKelDBGrid::keyPressEvent(QKeyEvent* event) {

@@ -4,17 +4,16 @@
 // memory table are kinds of it; they supply the rows and store what is posted.
 #include <QString>
 #include <QVariant>
-#include <algorithm>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/db/Field.h"
-#include "platform/db/detail/Record.h"
+#include "platform/db/RecordHandle.h"
 
 class TDataSource;
+class TRowWindow;
 
 // A row position that stays valid while the dataset stays open, also after other records were
 // edited, deleted or appended. Opaque; compare through the dataset.
@@ -62,7 +61,6 @@ public:
     TField* FindField(const QString& name) const;
     TField* FieldByName(const QString& name) const; // EDatabaseError when missing
     int IndexOfField(const TField* field) const;
-    void MoveField(TField* field, int newIndex);
     std::function<void(TDataSet& dataSet)> OnCalcFields;
 
     // Cursor. Record numbers count from 1 over the records that pass the filter.
@@ -77,16 +75,13 @@ public:
     void Next();
     void Prior();
     int MoveBy(int distance); // returns how far it moved
-    bool FindFirst();
-    bool FindLast();
-    bool FindNext(); // moves when it can, tells whether it moved
+    bool FindNext();          // moves when it can, tells whether it moved
     bool FindPrior();
     // Goes to the first record whose field equals the value exactly.
     bool Locate(const QString& fieldName, const QVariant& value);
     // The value of ResultField in the first record whose KeyField equals the value, without
     // moving; a null QVariant when there is none.
-    QVariant Lookup(const QString& keyField, const QVariant& value,
-                    const QString& resultField) const;
+    QVariant Lookup(const QString& keyField, const QVariant& value, const QString& resultField);
 
     // Bookmarks.
     TBookmark GetBookmark() const;
@@ -128,11 +123,12 @@ public:
     int DisplayRowCount() const;
     int DisplayRowOfCurrent() const;        // -1 when there is none
     TBookmark BookmarkOfRow(int row) const; // null for the row being inserted
-    bool BeginPeek(int row) const;          // false when the row does not exist
-    void EndPeek() const;
+    bool BeginPeek(int row);                // false when the row does not exist
+    void EndPeek();
 
-    // For fields: the value of a field in the active record, and its assignment.
-    QVariant GetFieldValue(const TField* field) const;
+    // For fields: the value of a field in the active record, and its assignment. Reading may
+    // read the record from storage into the row window.
+    QVariant GetFieldValue(const TField* field);
     void SetFieldValue(TField* field, const QVariant& value);
     // The name that messages use for this dataset (the table's name where there is one).
     virtual QString DisplayName() const { return Name; }
@@ -149,39 +145,30 @@ public:
     std::function<void()> OnProgress;
 
 protected:
-    // What a kind supplies. DoOpen fills the columns and the rows (through AddRow).
+    // What a kind supplies. DoOpen fills the columns and the rows (through AddRow or AddRowId).
     virtual void DoOpen(std::vector<TColumnInfo>& columns) = 0;
     virtual void DoClose() {}
     // Stores a new record; returns the stored row (with its assigned values and row id).
-    virtual TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values,
-                                        std::uint32_t serial) = 0;
-    // Stores changed values of an existing record; returns the stored row.
-    virtual TRecord::Ptr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                        const std::vector<bool>& changed) = 0;
+    virtual TRecordPtr DoInsertRecord(const std::vector<QVariant>& values,
+                                      std::uint32_t serial) = 0;
+    // Stores changed values of an existing record; returns the stored row, same serial.
+    virtual TRecordPtr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
+                                      const std::vector<bool>& changed) = 0;
     virtual void DoDeleteRecord(const TRecord& record) = 0;
     [[noreturn]] void DatabaseError(const QString& message) const;
     void CheckActive() const;
 
     // For kinds: rows in storage order, appended while opening; a kind that can read a row again
-    // by its row id adds only the id (and its record when it has it) and reads the records
-    // through DoFetchRecords when fields need them.
-    // A row numbered by its kind has a serial above LastSerial().
-    void AddRow(TRecord::Ptr row) {
-        const std::int64_t rowId = row->RowId();
-        const std::uint32_t serial = row->Serial();
-        FLastSerial = std::max(FLastSerial, serial);
-        FRows.push_back(TRowSlot{std::move(row), rowId, serial});
-    }
-    void ReserveRows(std::size_t count) { FRows.reserve(count); }
-    void AddRowId(std::int64_t rowId) {
-        FRows.push_back(TRowSlot{nullptr, rowId, NextSerial()});
-        FLazy = true;
-    }
+    // by its row id adds only the id and reads the records through DoFetchRecords when fields
+    // need them. A row numbered by its kind has a serial above LastSerial().
+    void AddRow(TRecordPtr row);
+    void ReserveRows(std::size_t count);
+    void AddRowId(std::int64_t rowId);
     // Reads the records of the row ids, one per id in that order, each with the serial given;
     // a row that is no longer stored comes back as a null pointer.
     virtual void DoFetchRecords(std::span<const std::int64_t> rowIds,
                                 std::span<const std::uint32_t> serials,
-                                std::vector<TRecord::Ptr>& records);
+                                std::vector<TRecordPtr>& records);
     // The ids of the stored rows whose column equals an integer, for Locate on rows read by id;
     // false when the kind cannot tell.
     virtual bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) {
@@ -193,13 +180,12 @@ protected:
     // permutation of it (the present positions in their new order); the current record is kept.
     std::vector<std::pair<std::int64_t, std::uint32_t>> RowIdentities() const;
     void ReorderRows(const std::vector<std::uint32_t>& positions);
-    std::uint32_t NextSerial() { return ++FLastSerial; }
-    std::uint32_t LastSerial() const { return FLastSerial; }
+    std::uint32_t NextSerial();
+    std::uint32_t LastSerial() const;
     const std::vector<TColumnInfo>& Columns() const { return FColumns; }
     // Reorders the rows (stable) by a comparison of records; the current record is kept.
     void SortRows(const std::function<bool(const TRecord&, const TRecord&)>& less);
     void DataEvent(TDataEvent event, TField* field = nullptr, int distance = 0);
-    void Resync(); // re-applies the filter, keeps the current record where it can
 
 private:
     friend class TDataSource;
@@ -208,47 +194,31 @@ private:
     void CheckBrowseMode();
     void CheckCanModify() const;
     void StartInsert(bool atEnd); // at the end, or before the current record
-    int ViewCount() const { return FFiltered ? int(FView.size()) : int(FRows.size()); }
-    int BaseIndex(int viewPos) const { return FFiltered ? FView[std::size_t(viewPos)] : viewPos; }
-    const TRecord* ViewRecord(int viewPos) const { return RecordAt(BaseIndex(viewPos)); }
-    // The record of a row, read when it is not held; the oldest records read are let go when
-    // more than WindowSize are held.
-    const TRecord* RecordAt(int base) const {
-        const TRowSlot& slot = FRows[std::size_t(base)];
-        if (!slot.Record)
-            Fetch(base);
-        return slot.Record.get();
-    }
-    void Fetch(int base) const;
-    int BaseIndexOfCurrent() const {
-        return FCur >= 0 && FCur < ViewCount() ? BaseIndex(FCur) : -1;
-    }
-    void ForgetRecords() const;
-    const TRecord* ActiveRecord() const;
-    void BuildView();
-    bool Accepts(const TRecord* record);
-    int ViewPosOfSerial(std::uint32_t serial) const; // -1 when not in the view
-    int BasePosOfSerial(std::uint32_t serial) const;
-    void InvalidatePositions() { FPositionsValid = false; }
-    void RebuildPositions() const;
+    int ViewCount() const;
+    int BaseIndex(int viewPos) const;
+    TRecordHandle ViewRecord(int viewPos);
+    // The record fields read: the peeked one, else the current one (none in an empty view).
+    TRecordHandle ActiveRecord();
+    void FetchRecords(std::span<const std::int64_t> rowIds, std::span<const std::uint32_t> serials,
+                      std::vector<TRecordPtr>& records);
+    bool Accepts(const TRecordHandle& record);
+    void ApplyFilter();
+    // The cursor's view position (-1 for none); the row window keeps its record held.
+    void SetCursor(int viewPos);
     void MoveTo(int viewPos, bool notify = true);
     void FinishScroll(int oldPos);
-    QVariant CalculatedValue(const TField* field) const;
+    // Goes back to the current record after the rows changed order or view.
+    void KeepCurrent(const TBookmark& current);
+    QVariant CalculatedValue(const TField* field);
+    void ForgetCalculated();
+    bool Editing() const {
+        return FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert;
+    }
 
     std::vector<std::unique_ptr<TField>> FFields;
     bool FDefaultFields = false; // made from the columns at opening, dropped at closing
     std::vector<TColumnInfo> FColumns;
-    // A row: its identity, and its record while it is held.
-    struct TRowSlot {
-        mutable TRecord::Ptr Record;
-        std::int64_t RowId = 0;
-        std::uint32_t Serial = 0;
-    };
-    std::vector<TRowSlot> FRows; // storage order, or the order of the last sort
-    bool FLazy = false;          // records can be read again by row id, and are let go
-    mutable std::deque<std::uint32_t> FLoaded; // serials of the records read, oldest first
-    mutable const TRecord* FPinned = nullptr;  // a record that must stay held
-    std::vector<int> FView; // base indexes of the records that pass, while filtered
+    std::unique_ptr<TRowWindow> FWindow; // the rows, their view and the records held
     std::vector<TDataSource*> FDataSources;
 
     TDataSetState FState = TDataSetState::dsInactive;
@@ -265,27 +235,26 @@ private:
     bool FModified = false;
     int FInsertPos = -1; // view position the inserted record goes to
 
-    // The record being tested by the filter or peeked; a peek of a const dataset sets it too.
-    mutable const TRecord* FFilterRecord = nullptr;
+    // The record being tested by the filter, looked up or peeked: what fields read meanwhile.
+    TRecordHandle FPeek;
 
-    mutable std::vector<QVariant> FCalcBuffer;
-    mutable const void* FCalcFor = nullptr;
-    mutable bool FInCalc = false;
-
-    std::uint32_t FLastSerial = 0;
-    mutable std::vector<int> FBaseOfSerial; // by serial: base index, or -1
-    mutable std::vector<int> FViewOfBase;   // by base index: view position, or -1
-    mutable bool FPositionsValid = false;
+    // Calculated values of one record (held by the handle) or of the edit buffer.
+    std::vector<QVariant> FCalcBuffer;
+    TRecordHandle FCalcRecord;
+    bool FCalcOfBuffer = false;
+    bool FInCalc = false;
 };
 
 // Peeks one display row of a dataset for as long as it lives.
 class TPeekGuard {
 public:
-    TPeekGuard(const TDataSet& dataSet, int row) : FDataSet(dataSet), FOk(dataSet.BeginPeek(row)) {}
+    TPeekGuard(TDataSet& dataSet, int row) : FDataSet(dataSet), FOk(dataSet.BeginPeek(row)) {}
+    TPeekGuard(const TPeekGuard&) = delete;
+    TPeekGuard& operator=(const TPeekGuard&) = delete;
     ~TPeekGuard() { FDataSet.EndPeek(); }
     bool Ok() const { return FOk; }
 
 private:
-    const TDataSet& FDataSet;
+    TDataSet& FDataSet;
     bool FOk;
 };

@@ -4,6 +4,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/Record.h"
+#include "platform/db/detail/RowWindow.h"
 #include "platform/db/detail/ValueCompare.h"
 
 QString TBookmark::ToString() const {
@@ -30,8 +32,8 @@ int TDataSet::RecNo() const {
 
 void TDataSet::MoveTo(int viewPos, bool notify) {
     const int old = FCur;
-    FCur = viewPos;
-    FCalcFor = nullptr;
+    SetCursor(viewPos);
+    ForgetCalculated();
     if (notify)
         FinishScroll(old);
 }
@@ -103,18 +105,6 @@ int TDataSet::MoveBy(int distance) {
     return moved;
 }
 
-bool TDataSet::FindFirst() {
-    const int old = FCur;
-    First();
-    return FCur != old;
-}
-
-bool TDataSet::FindLast() {
-    const int old = FCur;
-    Last();
-    return FCur != old;
-}
-
 bool TDataSet::FindNext() {
     const int old = FCur;
     Next();
@@ -135,7 +125,7 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value) {
     bool isInteger = false;
     const qint64 integer = value.toLongLong(&isInteger);
     // Integers compare alike in SQL and here: only the rows the table names can match.
-    const bool byRowIds = FLazy && field->FieldKind() == TFieldKind::fkData &&
+    const bool byRowIds = FWindow->Lazy() && field->FieldKind() == TFieldKind::fkData &&
                           field->FieldNo() >= 0 &&
                           (field->DataType() == TFieldType::ftInteger ||
                            field->DataType() == TFieldType::ftAutoInc) &&
@@ -144,12 +134,13 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value) {
     std::sort(candidates.begin(), candidates.end());
     for (int pos = 0; pos < ViewCount(); ++pos) {
         if (byRowIds && !std::binary_search(candidates.begin(), candidates.end(),
-                                            FRows[std::size_t(BaseIndex(pos))].RowId))
+                                            FWindow->RowId(BaseIndex(pos))))
             continue;
-        FFilterRecord = ViewRecord(pos);
+        FPeek = ViewRecord(pos);
+        ForgetCalculated();
         const QVariant candidate = GetFieldValue(field);
-        FFilterRecord = nullptr;
-        FCalcFor = nullptr;
+        FPeek.reset();
+        ForgetCalculated();
         if (dbvalue::Equal(candidate, value, field->DataType())) {
             FBof = FEof = false;
             MoveTo(pos);
@@ -160,31 +151,27 @@ bool TDataSet::Locate(const QString& fieldName, const QVariant& value) {
 }
 
 QVariant TDataSet::Lookup(const QString& keyField, const QVariant& value,
-                          const QString& resultField) const {
+                          const QString& resultField) {
     if (!Active())
         return QVariant();
     const TField* key = FieldByName(keyField);
     const TField* result = FieldByName(resultField);
-    const TRecord* saved = FFilterRecord;
-    const TRecord* pinned = FPinned;
-    FPinned = saved; // the record being peeked stays held while the others are read
-    struct TUnpin {
-        const TDataSet* D;
-        const TRecord* P;
-        ~TUnpin() { D->FPinned = P; }
-    } unpin{this, pinned};
-    for (int pos = 0; pos < ViewCount(); ++pos) {
-        FFilterRecord = ViewRecord(pos);
-        FCalcFor = nullptr;
-        if (dbvalue::Equal(GetFieldValue(key), value, key->DataType())) {
-            QVariant found = GetFieldValue(result);
-            FFilterRecord = saved;
-            FCalcFor = nullptr;
-            return found;
+    // The record being peeked stays held by its handle while the others are read.
+    const TRecordHandle saved = FPeek;
+    struct TRestore {
+        TDataSet* D;
+        const TRecordHandle& Saved;
+        ~TRestore() {
+            D->FPeek = Saved;
+            D->ForgetCalculated();
         }
+    } restore{this, saved};
+    for (int pos = 0; pos < ViewCount(); ++pos) {
+        FPeek = ViewRecord(pos);
+        ForgetCalculated();
+        if (dbvalue::Equal(GetFieldValue(key), value, key->DataType()))
+            return GetFieldValue(result);
     }
-    FFilterRecord = saved;
-    FCalcFor = nullptr;
     return QVariant();
 }
 
@@ -193,17 +180,17 @@ QVariant TDataSet::Lookup(const QString& keyField, const QVariant& value,
 TBookmark TDataSet::GetBookmark() const {
     if (!Active() || FCur < 0 || FCur >= ViewCount())
         return TBookmark{};
-    return TBookmark{FRows[std::size_t(BaseIndex(FCur))].Serial};
+    return TBookmark{FWindow->Serial(BaseIndex(FCur))};
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
-    return Active() && !bookmark.IsNull() && ViewPosOfSerial(bookmark.Serial) >= 0;
+    return Active() && !bookmark.IsNull() && FWindow->ViewOfSerial(bookmark.Serial) >= 0;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
     CheckActive();
     CheckBrowseMode();
-    const int pos = bookmark.IsNull() ? -1 : ViewPosOfSerial(bookmark.Serial);
+    const int pos = bookmark.IsNull() ? -1 : FWindow->ViewOfSerial(bookmark.Serial);
     if (pos < 0)
         DatabaseError(QStringLiteral("записът вече не съществува."));
     FBof = FEof = false;
@@ -211,8 +198,8 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 }
 
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
-    const int pa = a.IsNull() ? -1 : BasePosOfSerial(a.Serial);
-    const int pb = b.IsNull() ? -1 : BasePosOfSerial(b.Serial);
+    const int pa = a.IsNull() ? -1 : FWindow->BaseOfSerial(a.Serial);
+    const int pb = b.IsNull() ? -1 : FWindow->BaseOfSerial(b.Serial);
     return pa < pb ? -1 : (pa > pb ? 1 : 0);
 }
 
@@ -234,7 +221,7 @@ TBookmark TDataSet::BookmarkOfRow(int row) const {
         if (row > FInsertPos)
             --viewPos;
     }
-    return TBookmark{FRows[std::size_t(BaseIndex(viewPos))].Serial};
+    return TBookmark{FWindow->Serial(BaseIndex(viewPos))};
 }
 
 int TDataSet::DisplayRowOfCurrent() const {
@@ -245,22 +232,21 @@ int TDataSet::DisplayRowOfCurrent() const {
     return FCur;
 }
 
-bool TDataSet::BeginPeek(int row) const {
-    FFilterRecord = nullptr;
-    FCalcFor = nullptr;
+bool TDataSet::BeginPeek(int row) {
+    FPeek.reset();
+    ForgetCalculated();
     if (!Active() || row < 0 || row >= DisplayRowCount())
         return false;
-    const bool editing = FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert;
-    if (editing && row == DisplayRowOfCurrent())
+    if (Editing() && row == DisplayRowOfCurrent())
         return true; // the edit buffer is what fields read anyway
     int viewPos = row;
     if (FState == TDataSetState::dsInsert && row > FInsertPos)
         --viewPos;
-    FFilterRecord = ViewRecord(viewPos);
+    FPeek = ViewRecord(viewPos);
     return true;
 }
 
-void TDataSet::EndPeek() const {
-    FFilterRecord = nullptr;
-    FCalcFor = nullptr;
+void TDataSet::EndPeek() {
+    FPeek.reset();
+    ForgetCalculated();
 }

@@ -4,6 +4,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/Record.h"
+#include "platform/db/detail/RowWindow.h"
 #include "platform/db/detail/ValueCompare.h"
 
 // ---- editing -----------------------------------------------------------------------------
@@ -49,7 +51,7 @@ void TDataSet::StartInsert(bool atEnd) {
     FChanged.assign(FColumns.size(), false);
     FModified = false;
     FInsertPos = atEnd ? ViewCount() : std::max(FCur, 0);
-    FCalcFor = nullptr;
+    ForgetCalculated();
     SetState(TDataSetState::dsInsert);
     if (OnNewRecord)
         OnNewRecord(*this);
@@ -65,13 +67,13 @@ void TDataSet::Edit() {
         Append();
         return;
     }
-    const TRecord* record = ViewRecord(FCur);
+    const TRecordHandle record = ViewRecord(FCur);
     FBuffer.resize(FColumns.size());
     for (std::size_t i = 0; i < FColumns.size(); ++i)
         FBuffer[i] = record->Value(int(i));
     FChanged.assign(FColumns.size(), false);
     FModified = false;
-    FCalcFor = nullptr;
+    ForgetCalculated();
     SetState(TDataSetState::dsEdit);
     DataEvent(TDataEvent::deRecordChange);
 }
@@ -85,49 +87,23 @@ void TDataSet::Post() {
         BeforePost(*this);
 
     if (FState == TDataSetState::dsInsert) {
-        TRecord::Ptr stored = DoInsertRecord(FBuffer, NextSerial());
+        const TRecordHandle stored(DoInsertRecord(FBuffer, NextSerial()));
         // The new record goes where it was inserted: before the current one, or at the end.
-        int base = int(FRows.size());
-        if (FInsertPos < ViewCount())
-            base = BaseIndex(FInsertPos);
-        const std::uint32_t serial = stored->Serial();
-        const bool atEnd = base == int(FRows.size());
-        const std::int64_t rowId = stored->RowId();
-        FRows.insert(FRows.begin() + base, TRowSlot{std::move(stored), rowId, serial});
-        if (FLazy)
-            FLoaded.push_back(serial);
-        bool passes = true;
-        if (FFiltered) {
-            if (!atEnd)
-                for (int& b : FView)
-                    if (b >= base)
-                        ++b;
-            passes = Accepts(RecordAt(base));
-            if (passes)
-                FView.insert(std::lower_bound(FView.begin(), FView.end(), base), base);
-        }
-        if (atEnd && FPositionsValid) {
-            // Appending keeps every other position: extend the tables instead of rebuilding them.
-            FBaseOfSerial.resize(std::size_t(serial) + 1, -1);
-            FBaseOfSerial[serial] = base;
-            if (FFiltered)
-                FViewOfBase.push_back(passes ? int(FView.size()) - 1 : -1);
-        } else {
-            InvalidatePositions();
-        }
-        const int pos = ViewPosOfSerial(serial);
-        FCur = pos >= 0 ? pos : std::min(FInsertPos, ViewCount() - 1);
+        const int base = FInsertPos < ViewCount() ? BaseIndex(FInsertPos) : FWindow->Count();
+        const bool passes = !FFiltered || Accepts(stored);
+        FWindow->Insert(base, stored, passes);
+        const int pos = FWindow->ViewOfSerial(stored->Serial());
+        SetCursor(pos >= 0 ? pos : std::min(FInsertPos, ViewCount() - 1));
     } else {
         const int base = BaseIndex(FCur);
-        TRowSlot& slot = FRows[std::size_t(base)];
-        const TRecord* old = RecordAt(base);
-        slot.Record = DoUpdateRecord(*old, FBuffer, FChanged);
+        const TRecordHandle old = FWindow->Record(base);
+        FWindow->Replace(base, TRecordHandle(DoUpdateRecord(*old, FBuffer, FChanged)));
     }
     FBuffer.clear();
     FChanged.clear();
     FModified = false;
     FInsertPos = -1;
-    FCalcFor = nullptr;
+    ForgetCalculated();
     FBof = FEof = ViewCount() == 0;
     SetState(TDataSetState::dsBrowse);
     DataEvent(TDataEvent::deDataSetChange);
@@ -142,7 +118,7 @@ void TDataSet::Cancel() {
     FChanged.clear();
     FModified = false;
     FInsertPos = -1;
-    FCalcFor = nullptr;
+    ForgetCalculated();
     SetState(TDataSetState::dsBrowse);
     DataEvent(TDataEvent::deDataSetChange);
 }
@@ -159,18 +135,10 @@ void TDataSet::Delete() {
     if (FCur < 0)
         DatabaseError(QStringLiteral("няма запис за изтриване."));
     const int base = BaseIndex(FCur);
-    DoDeleteRecord(*RecordAt(base));
-    FRows.erase(FRows.begin() + base);
-    if (FFiltered) {
-        FView.erase(FView.begin() + FCur);
-        for (int& b : FView)
-            if (b > base)
-                --b;
-    }
-    InvalidatePositions();
-    if (FCur >= ViewCount())
-        FCur = ViewCount() - 1;
-    FCalcFor = nullptr;
+    DoDeleteRecord(*FWindow->Record(base));
+    FWindow->Erase(base);
+    SetCursor(std::min(FCur, ViewCount() - 1));
+    ForgetCalculated();
     FBof = FEof = ViewCount() == 0;
     DataEvent(TDataEvent::deDataSetChange);
     if (AfterScroll)
@@ -179,7 +147,7 @@ void TDataSet::Delete() {
 
 // ---- field values ------------------------------------------------------------------------
 
-QVariant TDataSet::GetFieldValue(const TField* field) const {
+QVariant TDataSet::GetFieldValue(const TField* field) {
     if (!Active())
         return QVariant();
     if (field->Lookup()) {
@@ -196,32 +164,38 @@ QVariant TDataSet::GetFieldValue(const TField* field) const {
     const int column = field->FieldNo();
     if (column < 0)
         return QVariant();
-    if (!FFilterRecord && (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert))
+    if (!FPeek && Editing())
         return dbvalue::ToFieldType(FBuffer[std::size_t(column)], field->DataType());
-    const TRecord* record = ActiveRecord();
+    const TRecordHandle record = ActiveRecord();
     if (!record)
         return QVariant();
     return dbvalue::ToFieldType(record->Value(column), field->DataType());
 }
 
-QVariant TDataSet::CalculatedValue(const TField* field) const {
+void TDataSet::ForgetCalculated() {
+    FCalcRecord.reset();
+    FCalcOfBuffer = false;
+}
+
+QVariant TDataSet::CalculatedValue(const TField* field) {
     const int index = IndexOfField(field);
-    const void* key = FFilterRecord ? static_cast<const void*>(FFilterRecord)
-                      : (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
-                          ? static_cast<const void*>(&FBuffer)
-                          : static_cast<const void*>(ActiveRecord());
-    if (!key)
+    const bool ofBuffer = !FPeek && Editing();
+    const TRecordHandle record = ofBuffer ? TRecordHandle() : ActiveRecord();
+    if (!ofBuffer && !record)
         return QVariant();
-    if (FCalcFor != key && !FInCalc) {
+    const bool known =
+        ofBuffer ? FCalcOfBuffer : (FCalcRecord && FCalcRecord.get() == record.get());
+    if (!known && !FInCalc) {
         FCalcBuffer.assign(FFields.size(), QVariant());
-        FCalcFor = key;
+        FCalcRecord = record;
+        FCalcOfBuffer = ofBuffer;
         if (OnCalcFields) {
             FInCalc = true;
             struct TReset {
-                const TDataSet* D;
+                TDataSet* D;
                 ~TReset() { D->FInCalc = false; }
             } reset{this};
-            OnCalcFields(const_cast<TDataSet&>(*this));
+            OnCalcFields(*this);
         }
     }
     if (index < 0 || std::size_t(index) >= FCalcBuffer.size())
@@ -253,7 +227,7 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
     FBuffer[column] = coerced;
     FChanged[column] = true;
     FModified = true;
-    FCalcFor = nullptr;
+    ForgetCalculated();
     DataEvent(TDataEvent::deFieldChange, field);
     if (field->OnChange)
         field->OnChange(field);

@@ -1,6 +1,7 @@
 #include "platform/db/MemTable.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/Record.h"
 #include "platform/db/detail/ValueCompare.h"
 
 TkbmMemTable::TkbmMemTable() = default;

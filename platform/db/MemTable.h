@@ -25,9 +25,9 @@ public:
 
 protected:
     void DoOpen(std::vector<TColumnInfo>& columns) override;
-    TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
-    TRecord::Ptr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                const std::vector<bool>& changed) override;
+    TRecordPtr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
+    TRecordPtr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
+                              const std::vector<bool>& changed) override;
     void DoDeleteRecord(const TRecord&) override {}
 
 private:

@@ -3,15 +3,15 @@
 // A select opens as a read-only result unless RequestLive is set: a live result of a select
 // from one table can be edited, appended to and deleted from.
 #include <QStringList>
-#include <array>
 #include <deque>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/db/detail/SqlDataSet.h"
 
 class TDatabase;
+struct TColumnKeys;
+struct TSelectShape;
 
 class TParam {
 public:
@@ -70,33 +70,20 @@ private:
     // On a server (detail/PgQuery.cpp).
     void OpenOnServer(std::vector<TColumnInfo>& columns);
     void ExecOnServer();
-    bool ReadSortKeysOnServer(const QString& column, const QString& selectHead);
+    bool ReadSortKeysOnServer(const QString& column, const TSelectShape& shape);
     QVariant ServerParam(const QString& name) const;
     void BindParams(class TStatement& stmt) const;
-    static bool LazySelect(const QString& text, QString* selectList, QString* tableToken,
-                           QString* table, QString* rest);
-    // Reads every row of the select in full (results that cannot be read lazily).
+    // Reads every row of the select in full (results that cannot be read by row ids).
     void ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,
                  bool typesPending);
-    static bool TakeTypes(sqlite3_stmt* stmt, std::vector<TColumnInfo>& columns, int first);
     QString LiveText(const QString& text, QString* table) const;
     void DoClose() override;
-    // The values of one column by serial, for sorting: nulls, then numbers, then texts, each
-    // ordered by its key (a number's ordered bits, a text's rank among the column's texts).
-    struct TSortKey {
-        std::uint64_t Key = 0;
-        std::uint8_t Class = 0;
-    };
-    using TRowIdentities = std::vector<std::pair<std::int64_t, std::uint32_t>>;
-    struct TKeyPart;
-    bool ReadSortKeys(const QString& column, const QString& selectHead);
-    void ReadSortKeyRanges(const QString& column, const QString& table, const TRowIdentities& rows,
-                           std::vector<TKeyPart>& parts);
-    void TakeSortKey(sqlite3_stmt* stmt, const TRowIdentities& rows, TKeyPart& part,
-                     std::uint32_t partIndex, std::size_t& at);
-    QString FSortColumn;
-    std::vector<TSortKey> FSortKeys;
-    std::array<std::int64_t, 3> FSortStamp{};
+    // The keys of a column for the in-memory sort, for the rows of a select of that shape.
+    bool ReadSortKeys(const QString& column, const TSelectShape& shape);
+    void ReadSortKeyRanges(const QString& column, const QString& table,
+                           const std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
+                           class TTextParts& texts, bool& done);
+    std::unique_ptr<TColumnKeys> FSortKeys;
     TParams FParams;
     QString FTable;
     int FRowsAffected = 0;

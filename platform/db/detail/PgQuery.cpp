@@ -6,10 +6,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/detail/MemorySort.h"
 #include "platform/db/detail/PgAccess.h"
 #include "platform/db/detail/PgRows.h"
 #include "platform/db/detail/PgTranslate.h"
 #include "platform/db/detail/ReadBeside.h"
+#include "platform/db/detail/SelectShape.h"
 #include "platform/db/detail/TableWriter.h"
 
 QVariant TQuery::ServerParam(const QString& name) const {
@@ -37,10 +39,13 @@ void TQuery::OpenOnServer(std::vector<TColumnInfo>& columns) {
     };
     const auto progress = [this] { Progress(); };
     try {
-        QString selectList, tableToken, table, rest;
+        const TSelectShape shape = ReadSelectShape(text);
+        const QString& selectList = shape.SelectList;
+        const QString& tableToken = shape.TableToken;
+        const QString& rest = shape.Rest;
         const TPgTable* source = nullptr;
-        if (LazySelect(text, &selectList, &tableToken, &table, &rest))
-            source = server.FindTable(TDatabase::BareTableName(table));
+        if (shape.ByRowIds())
+            source = server.FindTable(TDatabase::BareTableName(shape.Table));
         if (source && !source->Key.isEmpty()) {
             // Plain columns of one table: the row ids in the query's order and with its
             // conditions; the records are read when they are needed.
@@ -48,9 +53,7 @@ void TQuery::OpenOnServer(std::vector<TColumnInfo>& columns) {
             const pgtranslate::TPgText head = pgtranslate::Translate(
                 server, "SELECT " + selectList + " FROM " + tableToken + " LIMIT 0");
             columns = server.ResultColumns(server.Exec(head.Text), 0);
-            static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-            const bool byRowId = !ordered.match(rest).hasMatch();
+            const bool byRowId = !shape.Ordered;
             const pgtranslate::TPgText ids = pgtranslate::Translate(
                 server, "SELECT " + QuoteName(source->Key) + " FROM " + tableToken + rest);
             std::vector<std::int64_t> rowIds;
@@ -142,19 +145,22 @@ void TQuery::ExecOnServer() {
 
 // The sort keys of a column are its values' ranks in the server's order (nulls first, texts in
 // code point order), read beside the window for the list's own rows and conditions.
-bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHead) {
-    QString selectList, tableToken, table, rest;
-    if (!LazySelect(selectHead, &selectList, &tableToken, &table, &rest))
+bool TQuery::ReadSortKeysOnServer(const QString& column, const TSelectShape& shape) {
+    if (!shape.ByRowIds())
         return false;
+    const QString& tableToken = shape.TableToken;
+    const QString& rest = shape.Rest;
     TDatabase* db = CheckDatabase();
     TPgConnection& server = TPgAccess::Server(*db);
-    const TPgTable* source = server.FindTable(TDatabase::BareTableName(table));
+    const TPgTable* source = server.FindTable(TDatabase::BareTableName(shape.Table));
     if (!source || source->Key.isEmpty())
         return false;
     const auto stamp = db->ChangeStamp();
-    if (FSortColumn.compare(column, Qt::CaseInsensitive) == 0 && FSortStamp == stamp)
+    if (!FSortKeys)
+        FSortKeys = std::make_unique<TColumnKeys>();
+    if (FSortKeys->Fresh(column, stamp))
         return true;
-    FSortColumn.clear();
+    FSortKeys->Clear();
     const QString exact = server.CatalogName(column);
     if (exact.isEmpty())
         return false;
@@ -169,14 +175,15 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHe
     for (const QString& key : text.Parameters)
         values.push_back(ServerParam(key));
     // The serial of each row id, to put each rank where its row is.
-    TRowIdentities rows = RowIdentities();
+    auto rows = RowIdentities();
     const auto progress = [this] { Progress(); };
     SortByRowId(
         rows, [](const auto& row) { return row.first; }, progress);
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
-    FSortKeys.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    std::vector<TSortKey>& keys = FSortKeys->BySerial;
+    keys.assign(std::size_t(maxSerial) + 1, TSortKey{});
     PgReadRows(
         *db, text.Text, values, true, {},
         [&](const TPgResult& result, int row) {
@@ -184,11 +191,12 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const QString& selectHe
             const auto it = std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u});
             if (it == rows.end() || it->first != rowId)
                 return;
-            FSortKeys[it->second] = TSortKey{std::uint64_t(result.BinaryInteger(row, 2)),
-                                             std::uint8_t(result.BinaryInteger(row, 1) ? 0 : 1)};
+            keys[it->second] = result.BinaryInteger(row, 1)
+                                   ? sortkey::Null()
+                                   : sortkey::Rank(std::uint64_t(result.BinaryInteger(row, 2)));
         },
         progress);
-    FSortColumn = column;
-    FSortStamp = stamp;
+    FSortKeys->Column = column;
+    FSortKeys->Stamp = stamp;
     return true;
 }

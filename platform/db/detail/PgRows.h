@@ -12,6 +12,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/detail/PgConnection.h"
+#include "platform/db/detail/Record.h"
 
 class TDatabase;
 

@@ -35,6 +35,29 @@ private:
 
 } // namespace
 
+void TRecordDeleter::operator()(TRecord* record) const {
+    std::free(record);
+}
+
+TRecordHandle::TRecordHandle(TRecordPtr record) : FRecord(record.release()) {
+    if (FRecord)
+        ++FRecord->FHandles;
+}
+
+TRecordHandle::TRecordHandle(const TRecordHandle& other) : FRecord(other.FRecord) {
+    if (FRecord)
+        ++FRecord->FHandles;
+}
+
+TRecordHandle::~TRecordHandle() {
+    if (FRecord && --FRecord->FHandles == 0)
+        std::free(FRecord);
+}
+
+int TRecordHandle::UseCount() const {
+    return FRecord ? int(FRecord->FHandles) : 0;
+}
+
 TRecord* TRecord::Allocate(int count, std::size_t dataSize, const std::uint32_t* ends,
                            std::int64_t rowId, std::uint32_t serial) {
     void* memory = std::malloc(HeaderSize(count) + dataSize);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <span>
 
+#include "platform/db/RecordHandle.h"
+
 struct sqlite3_stmt;
 
 class TRecord {
@@ -16,10 +18,7 @@ public:
     static constexpr char TagText = 'T';
     static constexpr char TagDate = 'D';
 
-    struct Deleter {
-        void operator()(TRecord* r) const { std::free(r); }
-    };
-    using Ptr = std::unique_ptr<TRecord, Deleter>;
+    using Ptr = TRecordPtr;
 
     // From variants: null QVariant is Null; QDate, integers, doubles, bools and strings as above.
     static Ptr Pack(std::span<const QVariant> values, std::int64_t rowId, std::uint32_t serial);
@@ -39,6 +38,7 @@ public:
     std::size_t SizeInBytes() const { return HeaderSize(FCount) + End(FCount - 1); }
 
 private:
+    friend class TRecordHandle;
     TRecord() = default;
     // One allocation with the header and cell ends filled in; the cells are the caller's.
     static TRecord* Allocate(int count, std::size_t dataSize, const std::uint32_t* ends,
@@ -56,4 +56,5 @@ private:
     std::int64_t FRowId = 0;
     std::uint32_t FSerial = 0;
     std::uint32_t FCount = 0;
+    std::uint32_t FHandles = 0; // handles sharing the record
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/detail/Record.h"
 
 struct sqlite3_stmt;
 class TDatabase;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/detail/Record.h"
 
 class TDatabase;
 
