@@ -304,6 +304,8 @@ private:
     std::optional<TDatabase::TChangeStamp> FRecipientsStamp;
     bool FDeferRecipients = false; // while lists open one after another
     static constexpr int DeferredRecipientsFrom = 100000;
+    // A search of a list longer than this shows the progress window with its interrupt button.
+    static constexpr int SearchProgressFrom = 100000;
     bool FShown = false;
     QPoint FListMouse;           // where the last press on a list was, in grid coordinates
     bool FTypingRefused = false; // the refusal of typing was told for the word being typed

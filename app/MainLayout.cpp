@@ -60,6 +60,11 @@ QWidget* TMain::CreateTopBar() {
     FindFirstNextAdv1 = new TFindFirstNextAdv(bar);
     FindFirstNextAdv1->setObjectName(QStringLiteral("FindFirstNextAdv1"));
     FindFirstNextAdv1->setFixedSize(250, 24);
+    FindFirstNextAdv1->OnSearch = [this](QObject*) {
+        const TQuery* list = ActivePage().List;
+        FindFirstNextAdv1->SetShowFindForm(list->Active() &&
+                                           list->RecordCount() > SearchProgressFrom);
+    };
     row->addWidget(FindFirstNextAdv1);
 
     FlatBtn2 = new TFlatBtn(bar);

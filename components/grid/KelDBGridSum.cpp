@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "components/grid/KelDBGridWork.h"
 #include "components/grid/USuma.h"
@@ -62,6 +64,14 @@ public:
         FWide += number < 0 ? -whole : whole;
     }
 
+    // Adds what another sum of the same column added.
+    void Merge(const TColumnSum& other) {
+        FWide += other.FWide;
+        FExact = FExact && other.FExact;
+        AddLong(other.FLong);
+        AddLong(other.FCompensation);
+    }
+
     QString Text() const {
         if (FInteger)
             return WideText(FWide);
@@ -82,8 +92,7 @@ public:
 
 private:
     // Neumaier's compensated sum in extended precision.
-    void AddLong(double number) {
-        const long double value = number;
+    void AddLong(long double value) {
         const long double sum = FLong + value;
         if (std::fabs(FLong) >= std::fabs(value))
             FCompensation += (FLong - sum) + value;
@@ -150,8 +159,23 @@ bool TKelDBGrid::ColumnSum(QString& caption, QString& text) {
         TRememberRecord remember(*dataSet);
         switch (range) {
         case rgAll:
-            for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
-                sum.Add(field->Value());
+            if (dataSet->ScansBeside() && dataSet->State() == TDataSetState::dsBrowse &&
+                !field->Calculated() && !field->Lookup() && field->FieldNo() >= 0) {
+                // Only the column, read in parts side by side where the dataset can.
+                std::vector<TColumnSum> parts(std::size_t(TDataSet::ScanParts()), sum);
+                TField* const fields[] = {field};
+                dataSet->ScanRows(0, 1, fields,
+                                  [&parts](const TDataSet::TScanRow& row, int part) {
+                                      parts[std::size_t(part)].Add(row.Value(0));
+                                      return false;
+                                  },
+                                  {});
+                for (const TColumnSum& part : parts)
+                    sum.Merge(part);
+            } else {
+                for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+                    sum.Add(field->Value());
+            }
             break;
         case rgBlock:
             if (GoToRecordNumber(*dataSet, FBlockTop))

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/db/FieldType.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/SpeedButton.h"
@@ -119,6 +120,9 @@ public:
 
     // Called at the start of every in-column search, and at its end when it had a grid.
     TNotifyEvent BeforeStartSearch;
+    // Called when a button starts a search of any place, before it runs: the owner may set the
+    // options for it (as ShowFindForm for a long list).
+    TNotifyEvent OnSearch;
     TNotifyEvent AfterEndSearch;
 
     // Focuses the edit box.
@@ -146,9 +150,16 @@ public:
     QString PrepareSearchText();
     // The candidate text of a field of the dataset's current record.
     static QString CellText(const TField* field);
+    // The candidate text of a value of a field of the type; decimals are those of a float's
+    // display format, -1 for the general form (CellDecimals). Safe on any thread.
+    static QString ValueText(TFieldType type, int decimals, const QVariant& value);
+    static int CellDecimals(const TField* field);
     QString CellText(const QString& fieldName) const;
     // Whether a candidate matches FSearchText by StringKindFind.
     bool Matches(QString candidate) const;
+    // The same for a prepared search text, method and case; safe on any thread.
+    static bool Matches(QString candidate, const QString& searchText, TStringKindFind method,
+                        bool caseSensitive);
     // The not-found text for the current KindFind, the direction and the current column's title.
     QString NotFoundText(TFindDirection direction) const;
     void ShowNotFound(TFindDirection direction);
@@ -192,6 +203,11 @@ private:
     // Scans the current record's visible columns from index from in the step's direction (+1 or
     // -1); on a match the column becomes the grid's current one.
     bool ScanRow(int from, int step, TDataSet* dataSet);
+    // The search of the rows from `from` on (step 1) or back (step -1) for a value of one of the
+    // fields that matches, by the dataset's scan of many rows; false, with nothing done, when
+    // the fields cannot be scanned so (the loop over the records searches then).
+    bool CanScan(TDataSet* dataSet, const std::vector<TField*>& fields) const;
+    TBookmark ScanFor(TDataSet* dataSet, int from, int step, const std::vector<TField*>& fields);
     // Makes the column current (its field the grid's selected field).
     void SelectColumn(int index);
     // Goes back to the bookmarked row when the grid still shows the dataset and the row is there.

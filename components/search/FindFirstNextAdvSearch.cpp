@@ -1,10 +1,14 @@
 // The search bar's searches: in the current column, in all visible columns, in the titles.
 #include <QApplication>
 #include <QDateTime>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "components/search/FNAnimateU.h"
 #include "components/search/FindFirstNextAdv.h"
+#include "components/search/SearchMatch.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
@@ -83,20 +87,29 @@ QString TFindFirstNextAdv::PrepareSearchText() {
     return FSearchText;
 }
 
+int TFindFirstNextAdv::CellDecimals(const TField* field) {
+    if (field->DataType() != TFieldType::ftFloat)
+        return -1;
+    const QString format = field->DisplayFormat();
+    const qsizetype point = format.indexOf('.');
+    return !format.isEmpty() && point >= 0 ? int(format.size() - point - 1) : -1;
+}
+
+QString TFindFirstNextAdv::ValueText(TFieldType type, int decimals, const QVariant& value) {
+    if (value.isNull())
+        return QString();
+    if (type == TFieldType::ftFloat) {
+        if (decimals >= 0)
+            return QString::number(value.toDouble(), 'f', decimals);
+        return dbformat::GeneralFloat(value.toDouble());
+    }
+    return TField::TextOf(type, value);
+}
+
 QString TFindFirstNextAdv::CellText(const TField* field) {
     if (!field)
         return QString();
-    if (field->DataType() == TFieldType::ftFloat) {
-        const QVariant value = field->Value();
-        if (value.isNull())
-            return QString();
-        const QString format = field->DisplayFormat();
-        const qsizetype point = format.indexOf('.');
-        if (!format.isEmpty() && point >= 0)
-            return QString::number(value.toDouble(), 'f', int(format.size() - point - 1));
-        return dbformat::GeneralFloat(value.toDouble());
-    }
-    return field->AsString();
+    return ValueText(field->DataType(), CellDecimals(field), field->Value());
 }
 
 QString TFindFirstNextAdv::CellText(const QString& fieldName) const {
@@ -106,19 +119,24 @@ QString TFindFirstNextAdv::CellText(const QString& fieldName) const {
 }
 
 bool TFindFirstNextAdv::Matches(QString candidate) const {
-    if (!FCaseSensitive)
+    return Matches(candidate, FSearchText, FStringKindFind, FCaseSensitive);
+}
+
+bool TFindFirstNextAdv::Matches(QString candidate, const QString& searchText,
+                                TStringKindFind method, bool caseSensitive) {
+    if (!caseSensitive)
         candidate = UpperCase(candidate);
     candidate = candidate.trimmed();
-    switch (FStringKindFind) {
+    switch (method) {
     case skfContain:
-        return candidate.contains(FSearchText);
+        return candidate.contains(searchText);
     case skfWhole:
-        return candidate == FSearchText;
+        return candidate == searchText;
     case skfBegin:
-        return candidate.startsWith(FSearchText);
+        return candidate.startsWith(searchText);
     case skfFinish: {
-        const qsizetype at = candidate.indexOf(FSearchText);
-        return at >= 0 && at + FSearchText.size() == candidate.size();
+        const qsizetype at = candidate.indexOf(searchText);
+        return at >= 0 && at + searchText.size() == candidate.size();
     }
     }
     return false;
@@ -204,6 +222,8 @@ void TFindFirstNextAdv::ReturnTo(TDataSet* dataSet, const TBookmark& bookmark) {
 void TFindFirstNextAdv::Search(TFindDirection direction) {
     if (FSearching)
         return;
+    if (OnSearch)
+        OnSearch(this);
     switch (FKindFind) {
     case kfInCol:
         SearchInColumn(direction);
@@ -239,6 +259,71 @@ void TFindFirstNextAdv::RunSearch(const std::function<void(const QPointer<TDBGri
         finished();
 }
 
+bool TFindFirstNextAdv::CanScan(TDataSet* dataSet, const std::vector<TField*>& fields) const {
+    // Lists whose records are all held are searched by the loop over the records.
+    if (!dataSet->ScansBeside() || dataSet->State() != TDataSetState::dsBrowse ||
+        dataSet->DisplayRowOfCurrent() < 0)
+        return false;
+    for (const TField* field : fields)
+        if (field->DataSet() != dataSet || field->Calculated() || field->Lookup() ||
+            field->FieldNo() < 0)
+            return false;
+    return true;
+}
+
+TBookmark TFindFirstNextAdv::ScanFor(TDataSet* dataSet, int from, int step,
+                                     const std::vector<TField*>& fields) {
+    // What the rows are compared with, copied: the scan may read them on other threads. Texts
+    // stored as text are compared as their bytes; a date stored as text is compared once for
+    // each stored text in a part of the scan.
+    struct TCell {
+        TFieldType Type;
+        int Decimals;
+    };
+    struct TPart {
+        std::u16string Buffer;
+        std::vector<std::unordered_map<std::string, bool>> Dates;
+    };
+    std::vector<TCell> cells;
+    for (const TField* field : fields)
+        cells.push_back({field->DataType(), CellDecimals(field)});
+    auto parts = std::make_shared<std::vector<TPart>>(std::size_t(TDataSet::ScanParts()));
+    for (TPart& part : *parts)
+        part.Dates.resize(cells.size());
+    const TSearchMatch match(FSearchText, FStringKindFind, FCaseSensitive);
+    const auto visit = [cells, parts, match](const TDataSet::TScanRow& row, int partIndex) {
+        TPart& part = (*parts)[std::size_t(partIndex)];
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const TCell& cell = cells[i];
+            std::string_view stored;
+            const bool text = row.StoredText(int(i), stored);
+            bool found;
+            if (text && (cell.Type == TFieldType::ftString || cell.Type == TFieldType::ftMemo)) {
+                found = match.MatchesUtf8(stored, part.Buffer);
+            } else if (text && cell.Type == TFieldType::ftDate) {
+                auto& dates = part.Dates[i];
+                auto it = dates.find(std::string(stored));
+                if (it == dates.end())
+                    it = dates
+                             .emplace(std::string(stored),
+                                      match.Matches(
+                                          ValueText(cell.Type, cell.Decimals, row.Value(int(i)))))
+                             .first;
+                found = it->second;
+            } else {
+                found = match.Matches(ValueText(cell.Type, cell.Decimals, row.Value(int(i))));
+            }
+            if (found)
+                return true;
+        }
+        return false;
+    };
+    return dataSet->ScanRows(from, step, fields, visit, [this, dataSet] {
+        ProcessMessages();
+        return !Stopped(dataSet);
+    });
+}
+
 void TFindFirstNextAdv::SearchInColumn(TFindDirection direction) {
     if (BeforeStartSearch)
         BeforeStartSearch(this);
@@ -257,7 +342,21 @@ void TFindFirstNextAdv::FindInColumn(const QPointer<TDBGrid>& grid, TFindDirecti
         const TBookmark start = dataSet->GetBookmark();
         const bool forward = Forward(direction);
         bool found = false;
-        {
+        if (CanScan(dataSet, {field})) {
+            const int current = dataSet->DisplayRowOfCurrent();
+            const int from = direction == fdFirst  ? 0
+                             : direction == fdLast ? dataSet->DisplayRowCount() - 1
+                             : forward             ? current + 1
+                                                   : current - 1;
+            TDisableControlsGuard<TDataSet> controls(dataSet);
+            TProgressGuard progress(*this, &TFindFirstNextAdv::ShowProgress,
+                                    &TFindFirstNextAdv::HideProgress);
+            const TBookmark hit = ScanFor(dataSet, from, forward ? 1 : -1, {field});
+            if (!hit.IsNull() && !Stopped(dataSet) && dataSet->BookmarkValid(hit)) {
+                dataSet->GotoBookmark(hit);
+                found = true;
+            }
+        } else {
             TDisableControlsGuard<TDataSet> controls(dataSet);
             switch (direction) {
             case fdFirst:
@@ -358,7 +457,25 @@ void TFindFirstNextAdv::FindInAllColumns(const QPointer<TDBGrid>& grid, TFindDir
                     dataSet->Prior();
                 break;
             }
-            if (!found && !Stopped(dataSet)) {
+            // The visible columns' fields, for a scan of the rows.
+            std::vector<TField*> fields;
+            for (int i = 0; i < grid->Columns().Count(); ++i)
+                if (grid->Columns()[i]->Visible())
+                    if (TField* field = dataSet->FieldByName(grid->Columns()[i]->FieldName))
+                        fields.push_back(field);
+            const bool scan = CanScan(dataSet, fields);
+            if (!found && !Stopped(dataSet) && scan &&
+                !(forward ? dataSet->Eof() : dataSet->Bof())) {
+                TProgressGuard progress(*this, &TFindFirstNextAdv::ShowProgress,
+                                        &TFindFirstNextAdv::HideProgress);
+                const int from = dataSet->DisplayRowOfCurrent();
+                const TBookmark hit = ScanFor(dataSet, from, forward ? 1 : -1, fields);
+                if (!hit.IsNull() && !Stopped(dataSet) && dataSet->BookmarkValid(hit)) {
+                    dataSet->GotoBookmark(hit);
+                    found = forward ? ScanRow(0, 1, dataSet) : ScanRow(last, -1, dataSet);
+                }
+            }
+            if (!found && !Stopped(dataSet) && !scan) {
                 TProgressGuard progress(*this, &TFindFirstNextAdv::ShowProgress,
                                         &TFindFirstNextAdv::HideProgress);
                 while (!(forward ? dataSet->Eof() : dataSet->Bof()) && !Stopped(dataSet)) {

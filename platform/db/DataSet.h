@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/Field.h"
@@ -144,6 +145,35 @@ public:
     // read goes on beside it. The handler may read the dataset's rows, never change or move it.
     std::function<void()> OnProgress;
 
+    // Scans of many rows (searches, column sums). Each display row from `from` on (step 1) or
+    // back to the first (step -1) is given to `visit` with the values of `fields` and the part of
+    // the scan it falls in (0 to ScanParts() - 1). The fields are data fields of this dataset
+    // (neither calculated nor looked up); the dataset is browsing. Kinds that read rows by id read
+    // the rows far from `from` beside the row window on read connections, in parts side by side:
+    // `visit` then runs on several threads at once and in no order, and must touch only the values
+    // and what its part owns. `visit` returns true for a row that is found; the scan returns the
+    // bookmark of the found row nearest `from`, a null one when none is or when `goOn` returned
+    // false. `goOn` runs on the calling thread about every 20 ms; it may process events, never
+    // change or move this dataset.
+    class TScanRow {
+    public:
+        // The value of the scan's field i as the field reads it.
+        virtual QVariant Value(int i) const = 0;
+        // The stored bytes (UTF-8) of the value of field i when it is stored as text; false for
+        // Null, numbers and days. A string field reads them as they are.
+        virtual bool StoredText(int i, std::string_view& text) const = 0;
+
+    protected:
+        ~TScanRow() = default;
+    };
+    using TRowVisit = std::function<bool(const TScanRow& row, int part)>;
+    TBookmark ScanRows(int from, int step, std::span<TField* const> fields, const TRowVisit& visit,
+                       const std::function<bool()>& goOn);
+    static int ScanParts();
+    // Whether ScanRows reads the rows far from its start beside the row window (a kind that
+    // reads rows by id, open); else it reads every row through the window.
+    bool ScansBeside() const { return Active() && CanScanBeside(); }
+
 protected:
     // What a kind supplies. DoOpen fills the columns and the rows (through AddRow or AddRowId).
     virtual void DoOpen(std::vector<TColumnInfo>& columns) = 0;
@@ -172,6 +202,15 @@ protected:
     // The ids of the stored rows whose column equals an integer, for Locate on rows read by id;
     // false when the kind cannot tell.
     virtual bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) {
+        return false;
+    }
+    // The scan of the rows of the ids (given in the scan's order) beside the row window, for
+    // ScanRows: `found` becomes the index of the found row nearest the start, -1 for none or when
+    // `goOn` said stop. False, with nothing visited, when the kind cannot read them so.
+    virtual bool CanScanBeside() const { return false; }
+    virtual bool DoScanBeside(std::span<const std::int64_t> rowIds, std::span<const int> columns,
+                              std::span<const TFieldType> types, const TRowVisit& visit,
+                              const std::function<bool()>& goOn, std::ptrdiff_t& found) {
         return false;
     }
     // Calls OnProgress when 50 ms passed since the last call.

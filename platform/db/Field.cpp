@@ -77,10 +77,13 @@ QVariant TField::Value() const {
 }
 
 QString TField::AsString() const {
-    const QVariant v = Value();
+    return TextOf(FDataType, Value());
+}
+
+QString TField::TextOf(TFieldType type, const QVariant& v) {
     if (v.isNull())
         return QString();
-    switch (FDataType) {
+    switch (type) {
     case TFieldType::ftDate:
         return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case TFieldType::ftFloat:

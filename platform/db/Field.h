@@ -67,6 +67,8 @@ public:
     QVariant Value() const;
     bool IsNull() const { return Value().isNull(); }
     QString AsString() const; // dates as dd.MM.yyyy, numbers in the general form
+    // A value of a field of the type as AsString gives it; safe on any thread.
+    static QString TextOf(TFieldType type, const QVariant& value);
     QDate AsDate() const;
     double AsFloat() const;
     qint64 AsInteger() const;

@@ -1,6 +1,7 @@
 #include "platform/db/detail/SqlDataSet.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -9,6 +10,7 @@
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/Statement.h"
 #include "platform/db/detail/TableWriter.h"
+#include "platform/db/detail/ValueCompare.h"
 
 TSqlDataSet::TSqlDataSet() = default;
 TSqlDataSet::~TSqlDataSet() = default;
@@ -108,6 +110,7 @@ void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
                                      "SELECT rowid, " + selectList + " FROM " + QuoteName(table) +
                                          " WHERE rowid IN (" + places + ")");
     FFetchTable = table;
+    FFetchList = selectList;
     std::vector<std::int64_t> rowIds;
     if (!byRowId || !CollectRowIds(identities, bind, rowIds))
         StepBeside(identities, bind,
@@ -168,6 +171,157 @@ bool TSqlDataSet::DoFindRowIds(int column, qint64 value, std::vector<std::int64_
     } catch (const EDatabaseError&) {
         return false; // a result column that is not the table's: look through the rows
     }
+    return true;
+}
+
+namespace {
+
+// The current row of a statement of a scan beside the window (the row id first), read as
+// TRecord::FromStatement reads it and fields then read the record.
+class TStatementRow final : public TDataSet::TScanRow {
+public:
+    TStatementRow(sqlite3_stmt* stmt, const std::vector<int>& taken,
+                  std::span<const TFieldType> types)
+        : FStmt(stmt), FTaken(taken), FTypes(types) {}
+    QVariant Value(int i) const override {
+        sqlite3_value* value = sqlite3_column_value(FStmt, 1 + FTaken[std::size_t(i)]);
+        QVariant stored;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            stored = QVariant(qint64(sqlite3_value_int64(value)));
+            break;
+        case SQLITE_FLOAT:
+            stored = QVariant(sqlite3_value_double(value));
+            break;
+        default:
+            stored =
+                QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                           sqlite3_value_bytes(value)));
+        }
+        return dbvalue::ToFieldType(stored, FTypes[std::size_t(i)]);
+    }
+    bool StoredText(int i, std::string_view& text) const override {
+        sqlite3_value* value = sqlite3_column_value(FStmt, 1 + FTaken[std::size_t(i)]);
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return false;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        text = std::string_view(bytes ? bytes : "", std::size_t(sqlite3_value_bytes(value)));
+        return true;
+    }
+
+private:
+    sqlite3_stmt* FStmt;
+    const std::vector<int>& FTaken;
+    std::span<const TFieldType> FTypes;
+};
+
+} // namespace
+
+bool TSqlDataSet::DoScanBeside(std::span<const std::int64_t> rowIds, std::span<const int> columns,
+                               std::span<const TFieldType> types, const TRowVisit& visit,
+                               const std::function<bool()>& goOn, std::ptrdiff_t& found) {
+    found = -1;
+    if (!FFetch || rowIds.empty())
+        return false;
+    // Each row id's place in the scan: by the id's offset in their range where the ids lie close
+    // together, as they usually do, else by a sorted table of them.
+    const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());
+    const std::int64_t base = *low;
+    const std::uint64_t span = std::uint64_t(*high) - std::uint64_t(base);
+    const bool dense = span / 4 <= rowIds.size();
+    std::vector<std::uint32_t> placeOf;                         // dense: the index + 1, or 0
+    std::vector<std::pair<std::int64_t, std::uint32_t>> sorted; // else: id, index
+    if (dense) {
+        placeOf.assign(span + 1, 0);
+        for (std::size_t i = 0; i < rowIds.size(); ++i)
+            placeOf[std::uint64_t(rowIds[i] - base)] = std::uint32_t(i + 1);
+    } else {
+        sorted.reserve(rowIds.size());
+        for (std::size_t i = 0; i < rowIds.size(); ++i)
+            sorted.emplace_back(rowIds[i], std::uint32_t(i));
+        std::sort(sorted.begin(), sorted.end());
+    }
+    const auto placeOfId = [&](std::int64_t id) -> std::ptrdiff_t {
+        if (id < base || id > *high)
+            return -1;
+        if (dense)
+            return std::ptrdiff_t(placeOf[std::uint64_t(id - base)]) - 1;
+        const auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair{id, 0u});
+        return it != sorted.end() && it->first == id ? std::ptrdiff_t(it->second) : -1;
+    };
+    // The columns read: by their names when the records are read whole, else the records'
+    // own select list, of which the wanted columns are taken.
+    QString selectList;
+    std::vector<int> taken;
+    if (FFetchList.trimmed() == QLatin1String("*")) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            selectList += (i > 0 ? QStringLiteral(", ") : QString()) +
+                          QuoteName(Columns()[std::size_t(columns[i])].Name);
+            taken.push_back(int(i));
+        }
+    } else {
+        selectList = FFetchList;
+        taken.assign(columns.begin(), columns.end());
+    }
+    if (selectList.isEmpty())
+        selectList = QStringLiteral("NULL");
+    const QString sql = "SELECT rowid, " + selectList + " FROM " + QuoteName(FFetchTable) +
+                        " WHERE rowid BETWEEN ?1 AND ?2";
+    // One read connection and statement for each part of the id range.
+    TDatabase* db = CheckDatabase();
+    const int parts =
+        int(std::clamp<std::uint64_t>(span / 16384 + 1, 1, std::uint64_t(ScanParts())));
+    std::vector<std::unique_ptr<TReadConnection>> readers;
+    std::vector<std::unique_ptr<TStatement>> statements;
+    for (int i = 0; i < parts; ++i) {
+        auto reader = TReadConnection::Open(*db);
+        if (!reader)
+            return false;
+        try {
+            statements.push_back(std::make_unique<TStatement>(reader->Handle(), sql));
+        } catch (const EDatabaseError&) {
+            return false; // not to be read so: row by row through the window
+        }
+        const std::int64_t first =
+            base + std::int64_t(span * std::uint64_t(i) / std::uint64_t(parts));
+        const std::int64_t last =
+            i + 1 == parts
+                ? *high
+                : base + std::int64_t(span * std::uint64_t(i + 1) / std::uint64_t(parts)) - 1;
+        statements.back()->Bind(1, qint64(first));
+        statements.back()->Bind(2, qint64(last));
+        readers.push_back(std::move(reader));
+    }
+    std::atomic<std::ptrdiff_t> best{std::ptrdiff_t(rowIds.size())};
+    std::atomic<bool> stop{false};
+    std::vector<std::function<void()>> works;
+    for (int part = 0; part < parts; ++part)
+        works.push_back([&, part] {
+            TStatement& statement = *statements[std::size_t(part)];
+            sqlite3_stmt* stmt = statement.Handle();
+            const TStatementRow row(stmt, taken, types);
+            for (int n = 0; statement.Step(); ++n) {
+                if (n % 64 == 0 && stop.load(std::memory_order_relaxed))
+                    return;
+                const std::ptrdiff_t place = placeOfId(sqlite3_column_int64(stmt, 0));
+                if (place < 0 || place >= best.load(std::memory_order_relaxed))
+                    continue;
+                if (visit(row, part)) {
+                    std::ptrdiff_t seen = best.load();
+                    while (place < seen && !best.compare_exchange_weak(seen, place)) {
+                    }
+                }
+            }
+        });
+    RunBeside(works, [&] {
+        if (goOn && !stop && !goOn())
+            stop = true;
+    });
+    if (!stop && best < std::ptrdiff_t(rowIds.size()))
+        found = best;
     return true;
 }
 

@@ -51,6 +51,10 @@ protected:
                         std::span<const std::uint32_t> serials,
                         std::vector<TRecord::Ptr>& records) override;
     bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) override;
+    bool CanScanBeside() const override { return FFetch != nullptr; }
+    bool DoScanBeside(std::span<const std::int64_t> rowIds, std::span<const int> columns,
+                      std::span<const TFieldType> types, const TRowVisit& visit,
+                      const std::function<bool()>& goOn, std::ptrdiff_t& found) override;
 
     void DoClose() override;
     TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
@@ -63,5 +67,6 @@ private:
     std::unique_ptr<TPgRows> FServerRows;
     std::unique_ptr<TStatement> FFetch;
     QString FFetchTable;
+    QString FFetchList; // the select list of the records read by id
     static constexpr int FetchBlock = 64;
 };
