@@ -115,6 +115,7 @@ void TMain::ReloadRecipients() {
         return;
     FRecipientsStamp = stamp;
     qryPol.Close();
+    qryPol.SQL = RecipientListSql(Database1);
     qryPol.Open();
 }
 

@@ -8,6 +8,7 @@
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
 #include "platform/db/Formats.h"
 #include "platform/db/Query.h"
@@ -172,6 +173,44 @@ void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database) {
     query.SQL =
         QStringList{QStringLiteral("select * from ") + OrderTableName(kind), QString(), QString()};
     DeclareOrderFields(query, kind, true);
+}
+
+QStringList RecipientListSql(TDatabase& database) {
+    const TOrderKind kinds[] = {TOrderKind::PlNarData, TOrderKind::KrPrevData,
+                                TOrderKind::DirDebData};
+    bool indexed = !database.IsServer();
+    if (indexed) {
+        TQuery indexes;
+        indexes.Database = &database;
+        indexes.SQL = QStringList{"select count(*) from sqlite_master where type = 'index' and "
+                                  "name in ('PlNarData_Recipient', 'KrPrevData_Recipient', "
+                                  "'DirDebData_Recipient')"};
+        try {
+            indexes.Open();
+            indexed = indexes.Fields()[0]->AsInteger() == 3;
+        } catch (const EDatabaseError&) {
+            indexed = false;
+        }
+    }
+    if (!indexed)
+        return {"select F4 from PlNarData", "union ", "select F4 from KrPrevData", "union",
+                "select F4 from DirDebData"};
+    // Each table's next recipient after the one before, by its index; a Null once if any.
+    QStringList sql{"with recursive"};
+    QString parts, nulls;
+    for (TOrderKind kind : kinds) {
+        const QString table = QString::fromLatin1(OrderTableName(kind));
+        const QString step = "r" + table;
+        sql << QStringLiteral("%1(v) as (select min(F4) from %2 union all select (select min(F4) "
+                              "from %2 where F4 > %1.v) from %1 where %1.v is not null)%3")
+                   .arg(step, table, kind == TOrderKind::DirDebData ? "" : ",");
+        parts += (parts.isEmpty() ? "select v as F4 from " : " union select v from ") + step +
+                 " where v is not null";
+        nulls += (nulls.isEmpty() ? "" : " or ") +
+                 QStringLiteral("exists (select 1 from %1 where F4 is null)").arg(table);
+    }
+    sql << parts << "union select null where " + nulls;
+    return sql;
 }
 
 void CreateOrderIndexes(TDatabase& database) {

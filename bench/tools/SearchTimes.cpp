@@ -5,7 +5,7 @@
 // progress window shown and the longest pause of the event loop; the loop over the records that
 // the bar ran before; SQLite's instr() over the same columns; an interrupt a while after the
 // start and how long it took to answer. The Ctrl+1 sum of „Сума“, the loop over the records it
-// ran before, and sum() in SQLite.
+// ran before, and sum() in SQLite. The recipient list by the indexes and as the union read it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -188,6 +188,19 @@ int main(int argc, char** argv) {
             sum += field->AsFloat();
     });
     Sqlite("  limit: sqlite3 sum(F10)", file, "select sum(F10) from PlNarData");
+
+    // The recipient list of the three tables (the program makes its indexes at start).
+    CreateOrderIndexes(db);
+    for (const bool indexed : {true, false}) {
+        TQuery recipients;
+        recipients.Database = &db;
+        recipients.SQL =
+            indexed ? RecipientListSql(db)
+                    : QStringList{"select F4 from PlNarData", "union ", "select F4 from KrPrevData",
+                                  "union", "select F4 from DirDebData"};
+        Time(indexed ? "recipient list of the three tables" : "  before: the union of every F4",
+             false, [&] { recipients.Open(); });
+    }
     std::printf("messages shown: %d\n", int(seam.Messages().size()));
     return 0;
 }

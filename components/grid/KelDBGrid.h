@@ -178,15 +178,16 @@ public:
 
     // ---- events ------------------------------------------------------------------------
     TOnSort OnSort;
-    // Not raised yet: the row buffer and the block deletion will raise these.
+    // Raised by the row buffer (copying a block, a refused row, filling its table) and by the
+    // deletion of the marked rows or the block.
     TBlokEvent BeforeCopyBlock, AfterCopyBlock;
     TBlokEvent BeforeBlockDelete, AfterBlockDelete;
     TOnCopyErrorEvent OnCopyError;
     TBeforeFillMemTableEvent BeforeFillMemTable;
     TAfterFillMemTableEvent AfterFillMemTable;
-    // Not raised yet: the cell buffer will raise these.
+    // Raised by the cell buffer: before a cell is copied, before a cell is emptied.
     TBeforeCopyInBuffCalcEvent BeforeCopyInBuffCalc, BeforeDeleteCell;
-    // Not raised yet: the report export will raise these.
+    // Raised around sending the rows to a report.
     TGridNotifyEvent BeforeSendToSpr, AfterSendToSpr;
     // Asked for the words of the filter in force for a report's heading; left empty, the
     // heading says „всички“. The grid's own quick filter is added to them.

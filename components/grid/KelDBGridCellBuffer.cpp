@@ -125,9 +125,10 @@ void TKelDBGrid::PasteCell() {
         TField* field = dataSet.FieldByName(FCellField);
         if (!field->Lookup() && !FCellLookupDataSet) {
             dataSet.Edit();
+            // A value the field refuses (its check, its validation, a cancel) is told plainly.
             try {
                 field->SetValue(FCellValue);
-            } catch (...) {
+            } catch (const std::exception&) { // EDatabaseError, EError, EAbort of a check
                 MessageDlg(CannotPasteCell, mtInformation, mbOK);
             }
             PostOrCancel(dataSet);
@@ -230,8 +231,8 @@ void TKelDBGrid::FillBlockColumn() {
             dataSet.Edit();
             try {
                 field->SetValue(FCellValue);
-            } catch (...) {
-                failed = true;
+            } catch (const std::exception&) { // refused (EDatabaseError, EError, EAbort): told
+                failed = true;                // once below
             }
             PostOrCancel(dataSet);
             return !failed;

@@ -270,6 +270,11 @@ void TKelDBGrid::AppendRowBuffer() {
 // the next one starts clean.
 void TKelDBGrid::AppendBufferRow() {
     TDataSet& dataSet = *DataSet();
+    const auto failed = [&] {
+        dataSet.Cancel();
+        if (OnCopyError)
+            OnCopyError();
+    };
     try {
         dataSet.Append();
         for (const auto& source : FRowBuffer->Fields()) {
@@ -280,10 +285,10 @@ void TKelDBGrid::AppendBufferRow() {
             target->SetValue(source->Value());
         }
         dataSet.Post();
-    } catch (...) {
-        dataSet.Cancel();
-        if (OnCopyError)
-            OnCopyError();
+    } catch (const std::exception&) {
+        // A row refused by the database or by a BeforePost of the program (EDatabaseError,
+        // EError, EAbort) is told by OnCopyError alone; the next one follows.
+        failed();
     }
 }
 

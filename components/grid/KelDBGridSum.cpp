@@ -209,7 +209,8 @@ void TKelDBGrid::ShowColumnSum() {
         form->Label1->setText(caption);
         form->Edit1->setText(text);
         form->ShowPopup(); // 6
-    } catch (...) {
-        // an error while summing shows nothing; the current record is back where it was
+    } catch (const std::exception&) {
+        // an error while summing (EDatabaseError, a handler's EError or EAbort) shows nothing;
+        // the current record is back where it was
     }
 }

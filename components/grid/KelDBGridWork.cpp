@@ -1,6 +1,7 @@
 #include "components/grid/KelDBGridWork.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
@@ -26,8 +27,9 @@ TRememberRecord::~TRememberRecord() {
     try {
         if (FDataSet.Active() && !bookmark.IsNull() && FDataSet.BookmarkValid(bookmark))
             FDataSet.GotoBookmark(bookmark);
-    } catch (...) {
-        // a record that cannot be returned to leaves the cursor where the loop left it
+    } catch (const std::exception&) {
+        // a record that cannot be returned to (EDatabaseError, a scroll handler's EError or
+        // EAbort) leaves the cursor where the loop left it
     }
 }
 
@@ -50,8 +52,9 @@ TBulkTransaction::~TBulkTransaction() {
         return;
     try {
         db->Commit();
-    } catch (...) {
-        // The commit was refused: the connection ends its transaction.
+    } catch (const EDatabaseError&) {
+        // The commit was refused (the one error a commit raises): the connection ends its
+        // transaction.
         db->Rollback();
     }
 }

@@ -194,6 +194,14 @@ void TKelEdit::ShowGrid(QChar typed) {
     if (!CanOpenList() || FDropDown)
         return;
     TCompCN* form = nullptr;
+    // A list that never showed leaves nothing behind, so a new one can open.
+    const auto dropUnshown = [&] {
+        if (form && FDropDown == form && !form->isVisible()) {
+            FDropDown = nullptr;
+            FEdit->show();
+            delete form;
+        }
+    };
     try {
         // 1. The control's rectangle on the screen, from its client origin.
         const QRect anchor(mapToGlobal(contentsRect().topLeft()), size());
@@ -226,13 +234,10 @@ void TKelEdit::ShowGrid(QChar typed) {
         if (BeforeShowGrid)
             BeforeShowGrid(this);
         form->Open();
-    } catch (...) {
-        // Not reported. A list that never showed leaves nothing behind, so a new one can open.
-        if (form && FDropDown == form && !form->isVisible()) {
-            FDropDown = nullptr;
-            FEdit->show();
-            delete form;
-        }
+    } catch (const std::exception&) {
+        // Not reported: an error of the database or of BeforeShowGrid (EDatabaseError, EError)
+        // or its cancel (EAbort) just leaves the list unopened.
+        dropUnshown();
     }
     // 9.
     FEdit->end(false);

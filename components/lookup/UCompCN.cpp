@@ -1,4 +1,5 @@
 #include "components/lookup/UCompCN.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -58,8 +59,9 @@ TCompCN::~TCompCN() {
     WatchEditWindow(false);
     try {
         RemoveFilter();
-    } catch (...) {
-        // the dataset stays as it is; nothing can be reported from here
+    } catch (const std::exception&) {
+        // EDatabaseError, or a filter handler's EError or EAbort: the dataset stays as it is;
+        // nothing can be reported from a destructor
     }
     delete FOwnedSearchEdit.data();
 }
@@ -174,8 +176,9 @@ QString TCompCN::RecordText(TDataSet& dataSet) const {
         }
         try {
             text += QLatin1Char(' ') + dataSet.FieldByName(column->FieldName)->Text().toUpper();
-        } catch (...) {
-            // a value that cannot be read contributes nothing
+        } catch (const std::exception&) {
+            // a value that cannot be read (EDatabaseError, a calculation's EError) contributes
+            // nothing
         }
     }
     return text;

@@ -338,33 +338,93 @@ QTime ReadLongTime(const QString& text) {
 
 // ---- the kinds ----------------------------------------------------------------------------
 
+namespace {
+
+// What one component of the kind adds to the kind's text.
+QString CollectSplitter(const QObject& c) {
+    return SplitterEntries(static_cast<const QSplitter&>(c));
+}
+QString CollectFields(const QObject& c) {
+    return FieldsEntry(static_cast<const TDBGrid&>(c));
+}
+QString CollectCheckBox(const QObject& c) {
+    return c.objectName() + (static_cast<const QCheckBox&>(c).isChecked() ? ":1;" : ":0;");
+}
+QString CollectRadioGroup(const QObject& c) {
+    return c.objectName() + ':' + Number(static_cast<const TRadioGroup&>(c).ItemIndex()) + ';';
+}
+QString CollectRadioButton(const QObject& c) {
+    return static_cast<const QRadioButton&>(c).isChecked() ? c.objectName() + ';' : QString();
+}
+QString CollectPageControl(const QObject& c) {
+    return c.objectName() + ':' + Number(static_cast<const QTabWidget&>(c).currentIndex()) + ';';
+}
+QString CollectDateTime(const QObject& c) {
+    return c.objectName() + ':' + DateTimeValue(static_cast<const QDateTimeEdit&>(c)) + ";\r";
+}
+QString CollectComboBox(const QObject& c) {
+    return c.objectName() + ':' + Number(static_cast<const QComboBox&>(c).currentIndex()) + ";\r";
+}
+QString CollectFindFirstNextAdv(const QObject& c) {
+    const auto& bar = static_cast<const TFindFirstNextAdv&>(c);
+    return c.objectName() + ':' + (bar.CaseSensitive() ? '1' : '0') + ' ' + Number(bar.KindFind()) +
+           ' ' + Number(bar.StringKindFind()) + ' ' + bar.SearchText() + ";\r";
+}
+QString CollectDialog(const QObject& c) {
+    return c.objectName() + ':' + static_cast<const QFileDialog&>(c).directory().absolutePath() +
+           ";\r";
+}
+
+// One kind of stored state: its number, the class of its components, what a component adds to
+// the kind's text, and what applies the text again.
+struct TStoreKind {
+    TSaveOption Kind;
+    const QMetaObject* Class;
+    QString (*Collect)(const QObject& component);
+    void (*Restore)(TForm& form, const QString& text, bool addAllVisibleFields,
+                    TRestoreSkips* skips);
+};
+
+const TStoreKind StoreKinds[] = {
+    {soSplitters, &QSplitter::staticMetaObject, CollectSplitter,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestoreSplitters(f, t); }},
+    {soFields, &TDBGrid::staticMetaObject, CollectFields,
+     [](TForm& f, const QString& t, bool all, TRestoreSkips* s) { RestoreFields(f, t, all, s); }},
+    {soCheckBoxses, &QCheckBox::staticMetaObject, CollectCheckBox,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestoreCheckBoxses(f, t); }},
+    {soRadioGroups, &TRadioGroup::staticMetaObject, CollectRadioGroup,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestoreRadioGroups(f, t); }},
+    {soRadioButtons, &QRadioButton::staticMetaObject, CollectRadioButton,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestoreRadioButtons(f, t); }},
+    {soPageControls, &QTabWidget::staticMetaObject, CollectPageControl,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestorePageControls(f, t); }},
+    {soDateTime, &QDateTimeEdit::staticMetaObject, CollectDateTime,
+     [](TForm& f, const QString& t, bool, TRestoreSkips* s) { RestoreDateTime(f, t, s); }},
+    {soComboBox, &QComboBox::staticMetaObject, CollectComboBox,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestoreComboBox(f, t); }},
+    {soFindFirstNextAdv, &TFindFirstNextAdv::staticMetaObject, CollectFindFirstNextAdv,
+     [](TForm& f, const QString& t, bool, TRestoreSkips* s) { RestoreFindFirstNextAdv(f, t, s); }},
+    {soDialogs, &QFileDialog::staticMetaObject, CollectDialog,
+     [](TForm& f, const QString& t, bool, TRestoreSkips*) { RestoreDialogs(f, t); }},
+};
+
+static_assert(std::size(StoreKinds) == soDialogs, "one registry entry for each kind 1 to 10");
+
+const TStoreKind* FindStoreKind(int kind) {
+    for (const TStoreKind& entry : StoreKinds)
+        if (entry.Kind == kind)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
 TKindTexts CollectKinds(const TForm& form) {
     TKindTexts texts;
-    for (QObject* component : form.Components()) {
-        const QString name = component->objectName();
-        if (auto* splitter = qobject_cast<QSplitter*>(component))
-            texts[soSplitters] += SplitterEntries(*splitter);
-        if (auto* grid = qobject_cast<TDBGrid*>(component))
-            texts[soFields] += FieldsEntry(*grid);
-        if (auto* box = qobject_cast<QCheckBox*>(component))
-            texts[soCheckBoxses] += name + (box->isChecked() ? ":1;" : ":0;");
-        if (auto* group = qobject_cast<TRadioGroup*>(component))
-            texts[soRadioGroups] += name + ':' + Number(group->ItemIndex()) + ';';
-        if (auto* button = qobject_cast<QRadioButton*>(component); button && button->isChecked())
-            texts[soRadioButtons] += name + ';';
-        if (auto* pages = qobject_cast<QTabWidget*>(component))
-            texts[soPageControls] += name + ':' + Number(pages->currentIndex()) + ';';
-        if (auto* picker = qobject_cast<QDateTimeEdit*>(component))
-            texts[soDateTime] += name + ':' + DateTimeValue(*picker) + ";\r";
-        if (auto* combo = qobject_cast<QComboBox*>(component))
-            texts[soComboBox] += name + ':' + Number(combo->currentIndex()) + ";\r";
-        if (auto* bar = qobject_cast<TFindFirstNextAdv*>(component))
-            texts[soFindFirstNextAdv] +=
-                name + ':' + (bar->CaseSensitive() ? '1' : '0') + ' ' + Number(bar->KindFind()) +
-                ' ' + Number(bar->StringKindFind()) + ' ' + bar->SearchText() + ";\r";
-        if (auto* dialog = qobject_cast<QFileDialog*>(component))
-            texts[soDialogs] += name + ':' + dialog->directory().absolutePath() + ";\r";
-    }
+    for (QObject* component : form.Components())
+        for (const TStoreKind& kind : StoreKinds)
+            if (component->metaObject()->inherits(kind.Class))
+                texts[kind.Kind] += kind.Collect(*component);
     return texts;
 }
 
@@ -536,30 +596,8 @@ void RestoreDialogs(TForm& form, const QString& text) {
 
 void RestoreKind(TForm& form, int kind, const QString& text, bool addAllVisibleFields,
                  TRestoreSkips* skips) {
-    switch (kind) {
-    case soSplitters:
-        return RestoreSplitters(form, text);
-    case soFields:
-        return RestoreFields(form, text, addAllVisibleFields, skips);
-    case soCheckBoxses:
-        return RestoreCheckBoxses(form, text);
-    case soRadioGroups:
-        return RestoreRadioGroups(form, text);
-    case soRadioButtons:
-        return RestoreRadioButtons(form, text);
-    case soPageControls:
-        return RestorePageControls(form, text);
-    case soDateTime:
-        return RestoreDateTime(form, text, skips);
-    case soComboBox:
-        return RestoreComboBox(form, text);
-    case soFindFirstNextAdv:
-        return RestoreFindFirstNextAdv(form, text, skips);
-    case soDialogs:
-        return RestoreDialogs(form, text);
-    default:
-        return;
-    }
+    if (const TStoreKind* entry = FindStoreKind(kind))
+        entry->Restore(form, text, addAllVisibleFields, skips);
 }
 
 // ---- keeping what was skipped -------------------------------------------------------------

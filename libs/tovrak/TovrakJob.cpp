@@ -1,21 +1,17 @@
 #include "libs/tovrak/TovrakJob.h"
 
 #include "libs/paperforms/PaperForms.h"
+#include "platform/base/Windows1251.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
-#include <iconv.h>
 #include <memory>
 
 namespace tovrak {
 
 namespace {
-
-struct TIconvCloser {
-    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
 
 // A layout entry's start and width stay far below what a line's length can count.
 constexpr int MaxLineLength = 100000;
@@ -128,28 +124,12 @@ QStringList CutValues(const QString& line, const std::vector<TJobField>& fields)
 } // namespace
 
 QString DecodeWindows1251(const QByteArray& bytes) {
-    std::unique_ptr<void, TIconvCloser> cd(iconv_open("UTF-16LE", "WINDOWS-1251"));
-    if (cd.get() == reinterpret_cast<void*>(-1)) {
-        cd.release();
-        return QString::fromLatin1(bytes);
-    }
-    // Each of the 256 bytes converted once.
-    std::array<char16_t, 256> table{};
-    for (int code = 0; code < 256; ++code) {
-        char byte = char(code);
-        char16_t out = 0;
-        char* in = &byte;
-        size_t inLeft = 1;
-        char* outPtr = reinterpret_cast<char*>(&out);
-        size_t outLeft = sizeof(out);
-        if (iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &outPtr, &outLeft) == size_t(-1))
-            out = 0xFFFD; // 0x98, the one byte Windows-1251 leaves unassigned
-        table[std::size_t(code)] = out;
-    }
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
-    for (char byte : bytes)
-        *out++ = QChar(table[std::uint8_t(byte)]);
+    for (char byte : bytes) {
+        const char16_t c = cp1251::ToUnicode(std::uint8_t(byte));
+        *out++ = QChar(c == 0 && byte != 0 ? char16_t(0xFFFD) : c); // 0x98 stands for nothing
+    }
     return text;
 }
 

@@ -92,10 +92,6 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
     return ok ? value : def;
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const QString text = key + QLatin1Char('=') + value;
     const int line = KeyLine(section, key);
@@ -120,24 +116,11 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
     WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
     const int line = KeyLine(section, key);
     if (line < 0)
         return;
     FLines.removeAt(line);
-    UpdateFile();
-}
-
-void TIniFile::EraseSection(const QString& section) {
-    const int start = SectionLine(section);
-    if (start < 0)
-        return;
-    const int end = SectionEnd(start);
-    FLines.erase(FLines.begin() + start, FLines.begin() + end);
     UpdateFile();
 }
 
@@ -160,15 +143,6 @@ QStringList TIniFile::ReadSection(const QString& section) const {
         if (SplitKey(FLines[i], &name))
             keys.append(name);
     return keys;
-}
-
-QStringList TIniFile::ReadSections() const {
-    QStringList sections;
-    QString name;
-    for (const QString& line : FLines)
-        if (IsSectionHeader(line, &name))
-            sections.append(name);
-    return sections;
 }
 
 void TIniFile::UpdateFile() {

@@ -15,34 +15,26 @@ class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);
 
-    QString FileName() const { return FFileName; }
-
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // The value as a decimal integer; def when the key is missing or its value is not an integer.
     int ReadInteger(const QString& section, const QString& key, int def) const;
-    bool ReadBool(const QString& section, const QString& key, bool def) const;
 
     // Set the key's value (adding the key at the end of its section, and the section at the end
     // of the file, when missing). Throw EError when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
-    void WriteBool(const QString& section, const QString& key, bool value);
 
     // Removes the key's line; nothing when it is missing.
     void DeleteKey(const QString& section, const QString& key);
-    // Removes the section with all its lines.
-    void EraseSection(const QString& section);
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
     // The keys of a section, in file order.
     QStringList ReadSection(const QString& section) const;
-    QStringList ReadSections() const;
-
-    // Writes the file as it stands in memory.
-    void UpdateFile();
 
 private:
+    // Writes the file as it stands in memory.
+    void UpdateFile();
     int SectionLine(const QString& section) const; // -1 when missing
     int SectionEnd(int sectionLine) const;         // the line after the section's last line
     int KeyLine(const QString& section, const QString& key) const;

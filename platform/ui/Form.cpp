@@ -74,17 +74,8 @@ int TForm::Height() const {
     return WindowState() == wsNormal || !normal.isValid() ? height() : normal.height();
 }
 
-void TForm::SetLeft(int left) {
-    move(left, y());
-}
-void TForm::SetTop(int top) {
-    move(x(), top);
-}
 void TForm::SetWidth(int width) {
     resize(width, height());
-}
-void TForm::SetHeight(int height) {
-    resize(width(), height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {

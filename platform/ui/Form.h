@@ -73,10 +73,7 @@ public:
     int Top() const;
     int Width() const;
     int Height() const;
-    void SetLeft(int left);
-    void SetTop(int top);
     void SetWidth(int width);
-    void SetHeight(int height);
     void SetBounds(int left, int top, int width, int height);
     // Moves and shrinks the form (in the normal state) to lie inside the available area of a
     // screen, with its frame, or with room for a title bar while it has none yet. Top-level

@@ -28,21 +28,6 @@ TStatusPanel* TStatusBar::Panel(int index) const {
     return index >= 0 && index < PanelCount() ? FPanels[index].get() : nullptr;
 }
 
-void TStatusBar::ClearPanels() {
-    FPanels.clear();
-    PanelChanged();
-}
-
-void TStatusBar::SetSimplePanel(bool simple) {
-    FSimplePanel = simple;
-    PanelChanged();
-}
-
-void TStatusBar::SetSimpleText(const QString& text) {
-    FSimpleText = text;
-    PanelChanged();
-}
-
 namespace {
 
 // Room a panel's frame and the text's margins take (see paintEvent).
@@ -67,11 +52,8 @@ QRect TStatusBar::PanelRect(int index) const {
 
 void TStatusBar::PanelChanged() {
     QStringList texts;
-    if (FSimplePanel || FPanels.empty())
-        texts << FSimpleText;
-    else
-        for (const auto& p : FPanels)
-            texts << p->Text();
+    for (const auto& p : FPanels)
+        texts << p->Text();
     setAccessibleName(texts.join(QStringLiteral("; ")));
     update();
 }
@@ -95,8 +77,8 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                    text);
     };
-    if (FSimplePanel || FPanels.empty()) {
-        drawSunk(rect().adjusted(0, 2, -1, -1), FSimpleText);
+    if (FPanels.empty()) {
+        drawSunk(rect().adjusted(0, 2, -1, -1), QString());
         return;
     }
     for (int i = 0; i < PanelCount(); ++i)

@@ -21,8 +21,7 @@ private:
 };
 
 // Panels are drawn sunk from the left, each as wide as its Width or wider when its text needs
-// more room; the last one reaches the right edge. Without panels (or with SimplePanel) the bar
-// shows SimpleText.
+// more room; the last one reaches the right edge. Without panels the bar is one empty sunk panel.
 class TStatusBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,12 +30,6 @@ public:
     TStatusPanel* AddPanel();
     int PanelCount() const { return static_cast<int>(FPanels.size()); }
     TStatusPanel* Panel(int index) const; // nullptr out of range
-    void ClearPanels();
-
-    bool SimplePanel() const { return FSimplePanel; }
-    void SetSimplePanel(bool simple);
-    QString SimpleText() const { return FSimpleText; }
-    void SetSimpleText(const QString& text);
 
     // The width a panel is drawn with: its Width, or what its text needs when that is more.
     int PanelWidth(int index) const;
@@ -53,6 +46,4 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TStatusPanel>> FPanels;
-    bool FSimplePanel = false;
-    QString FSimpleText;
 };

@@ -1,7 +1,11 @@
 // The order tables' fields: what the direct debit shares with the credit transfer.
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/OrderTables.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
 TEST(OrderTables, DirectDebitIsTheCreditTransferWithThePartiesSwapped) {
     const auto transfer = OrderFields(TOrderKind::KrPrevData);
@@ -50,4 +54,58 @@ TEST(OrderTables, PrintWidthsGiveTheDataLineLengths) {
             line += fields[i].PrintWidth + 1;
         EXPECT_EQ(line, k.Line);
     }
+}
+
+// The recipient list read by the indexes is the union's list: the same values in the same order,
+// a Null once, an empty text, capitals apart, Cyrillic; without the indexes it is the union.
+TEST(OrderTables, RecipientListByTheIndexesIsTheUnionsList) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TDatabase db("ZOREL");
+    db.SetPath(dir.path());
+    const char* tables[] = {"PlNarData", "KrPrevData", "DirDebData"};
+    for (const char* table : tables)
+        db.Execute(
+            QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, F3 DATE, F4 VARCHAR(35))")
+                .arg(QString::fromLatin1(table)));
+    const QVariant values[] = {QStringLiteral("Община Варна"),
+                               QStringLiteral("община варна"),
+                               QString(""),
+                               QVariant(),
+                               QStringLiteral("ТД на НАП София"),
+                               QStringLiteral("Agency"),
+                               QStringLiteral("Община Варна "),
+                               QStringLiteral("Ж"),
+                               QStringLiteral("10"),
+                               QStringLiteral("9")};
+    for (int i = 0; i < 60; ++i)
+        db.Execute(QStringLiteral("INSERT INTO %1 (F4) VALUES (?)")
+                       .arg(QString::fromLatin1(tables[i % 3])),
+                   {values[(i * 7) % 10]});
+    db.Execute("INSERT INTO DirDebData (F4) VALUES ('само в дебитите')");
+    const auto read = [&](const QStringList& sql) {
+        TQuery q;
+        q.Database = &db;
+        q.SQL = sql;
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << (q.Fields()[0]->IsNull() ? QStringLiteral("<null>")
+                                             : "[" + q.Fields()[0]->AsString() + "]");
+        return rows;
+    };
+    const QStringList unionSql = {"select F4 from PlNarData", "union ", "select F4 from KrPrevData",
+                                  "union", "select F4 from DirDebData"};
+    const QStringList expected = read(unionSql);
+    ASSERT_EQ(expected.size(), 11);
+    EXPECT_EQ(RecipientListSql(db), unionSql) << "no indexes yet";
+    CreateOrderIndexes(db);
+    const QStringList indexed = RecipientListSql(db);
+    EXPECT_NE(indexed, unionSql);
+    EXPECT_EQ(read(indexed), expected);
+    db.Execute("DELETE FROM PlNarData WHERE F4 IS NULL");
+    db.Execute("DELETE FROM KrPrevData WHERE F4 IS NULL");
+    db.Execute("DELETE FROM DirDebData WHERE F4 IS NULL");
+    EXPECT_EQ(read(indexed), read(unionSql)) << "no Null";
+    EXPECT_EQ(read(indexed).size(), 10);
 }
