@@ -14,7 +14,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
           libgl-dev libsqlite3-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation fonts-dejavu-core poppler-utils sqlite3 clang-format dpkg-dev
           desktop-file-utils qt6-translations-l10n libxlsxwriter-dev zlib1g-dev python3 pxlib-dev
-          file lintian appstream postgresql libpq-dev)
+          file lintian appstream postgresql libpq-dev libxml2-dev libxml2-utils aqbanking-tools)
 tools/install_packages.sh "${packages[@]}"
 
 # Worktrees of one repository share the compiler cache.

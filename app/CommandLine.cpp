@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/DataCommands.h"
+#include "app/PaymentFileCommand.h"
 #include "app/ServerDatabase.h"
 #include "platform/base/Error.h"
 #include "platform/db/Database.h"
@@ -32,11 +33,65 @@ void Print(std::FILE* stream, const QString& text) {
 
 } // namespace
 
+namespace {
+
+TCommandLine Refused(const QString& text) {
+    TCommandLine result;
+    result.Action = TCommandLine::Error;
+    result.ErrorText = text;
+    return result;
+}
+
+// "1,2,3": positive IDs; empty when the text is not such a list.
+QList<int> IdList(const QString& text) {
+    QList<int> ids;
+    for (const QString& part : text.split(',')) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (!ok || id <= 0)
+            return {};
+        ids << id;
+    }
+    return ids;
+}
+
+} // namespace
+
 TCommandLine ParseCommandLine(const QStringList& arguments) {
     TCommandLine result;
+    bool kindGiven = false, idsGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
-        if (arg == "-h" || arg == "--help") {
+        const auto value = [&](QString& into) {
+            if (i + 1 >= arguments.size())
+                return false;
+            into = arguments[++i];
+            return true;
+        };
+        if (arg == "--payment-file" || arg == "--kind" || arg == "--ids") {
+            QString text;
+            if (!value(text) || text.isEmpty())
+                return Refused(QStringLiteral("опцията %1 иска стойност").arg(arg));
+            if (arg == "--payment-file") {
+                result.PaymentFileName = text;
+            } else if (arg == "--kind") {
+                if (text != "krprev" && text != "plnar")
+                    return Refused(QStringLiteral("--kind е krprev (кредитни преводи) или plnar "
+                                                  "(бюджетни нареждания), а не %1")
+                                       .arg(text));
+                result.PaymentKind = text;
+                kindGiven = true;
+            } else {
+                result.PaymentIds = IdList(text);
+                if (result.PaymentIds.isEmpty())
+                    return Refused(
+                        QStringLiteral("--ids е списък от номера, разделени със запетаи: %1")
+                            .arg(text));
+                idsGiven = true;
+            }
+        } else if (arg == "--again") {
+            result.PaymentAgain = true;
+        } else if (arg == "-h" || arg == "--help") {
             result.Action = TCommandLine::Help;
         } else if (arg == "-v" || arg == "--version") {
             if (result.Action == TCommandLine::Run)
@@ -106,6 +161,15 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
             return result;
         }
     }
+    if (result.Action == TCommandLine::Error || result.Action == TCommandLine::Help)
+        return result;
+    if (!result.PaymentFileName.isEmpty()) {
+        if (!kindGiven)
+            return Refused(QStringLiteral("--payment-file иска --kind krprev или --kind plnar"));
+        result.Action = TCommandLine::PaymentFile;
+    } else if (kindGiven || idsGiven || result.PaymentAgain) {
+        return Refused(QStringLiteral("--kind, --ids и --again вървят с --payment-file"));
+    }
     return result;
 }
 
@@ -119,6 +183,10 @@ QString HelpText() {
         "  -v, --version  показва версията и излиза\n"
         "      --paths    показва папките, които програмата ползва, и излиза\n"
         "      --demo     зарежда примерни нареждания в празните таблици и стартира\n"
+        "      --payment-file ФАЙЛ.xml --kind krprev|plnar [--ids 1,2,3] [--again]\n"
+        "                 записва файл за банката (ISO 20022 pain.001) от кредитните\n"
+        "                 преводи или бюджетните нареждания (всички или с тези номера)\n"
+        "                 без прозорец; --again включва и вече изпратени нареждания\n"
         "      --setup-database [АДРЕС]\n"
         "                 създава и обновява таблиците на сървъра PostgreSQL (по подразбиране\n"
         "                 този от настройката) и излиза; за администратора на базата\n"
@@ -224,6 +292,8 @@ int RunCommandLine(const TCommandLine& commandLine) {
     case TCommandLine::Paths:
         Print(stdout, PathsText());
         return 0;
+    case TCommandLine::PaymentFile:
+        return RunPaymentFileCommand(commandLine);
     case TCommandLine::SetupDatabase:
         return RunSetupDatabase(commandLine.Address);
     case TCommandLine::CopyOrders:

@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line: --help, --version, --paths and --demo; for scripts the orders in
 // and out as CSV, the list of backups and a restore; for orders on a PostgreSQL server
-// --setup-database [ADDRESS] and --copy-orders-to ADDRESS [--add].
+// --setup-database [ADDRESS] and --copy-orders-to ADDRESS [--add]; the payment file without a
+// window (--payment-file OUT.xml --kind krprev|plnar [--ids 1,2,3] [--again]).
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ struct TCommandLine {
         ImportCsv,
         Backups,
         Restore,
+        PaymentFile,
         ImportParadox,
         SetupDatabase,
         CopyOrders,
@@ -30,6 +32,12 @@ struct TCommandLine {
     QString Address;             // SetupDatabase (empty: the setting), CopyOrders: the server
     bool Add = false;            // CopyOrders: add to orders the server has already
     QString ErrorText;           // for Error: what was wrong
+    // For PaymentFile: the file to write, the table ("krprev", "plnar"), the orders' IDs (all
+    // orders of the table when empty) and whether orders sent before go again.
+    QString PaymentFileName;
+    QString PaymentKind;
+    QList<int> PaymentIds;
+    bool PaymentAgain = false;
 };
 
 // Reads the arguments after the program's name. Qt's own options (-platform, -style, ...) are left

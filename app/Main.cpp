@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/Backups.h"
+#include "app/PaymentFileOrders.h"
 #include "app/ProgramIcon.h"
 #include "app/ServerDatabase.h"
 #include "app/ServerWatch.h"
@@ -87,6 +88,7 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
                  &FSortDirDebData};
     AttachOrderRules();
     AttachScriptCheck();
+    AttachPaymentMarker();
     OnShow = [this] {
         if (!FShown) {
             FShown = true;
@@ -406,6 +408,7 @@ void TMain::PrepareDatabase() {
             if (!table->Exists())
                 table->CreateTable();
         UpgradePlNarData();
+        payments::TPaymentFileRegistry(Database1).Prepare();
         WatchServer();
         return;
     }
@@ -418,6 +421,7 @@ void TMain::PrepareDatabase() {
             table->CreateTable();
     UpgradePlNarData();
     CreateListIndexes();
+    payments::TPaymentFileRegistry(Database1).Prepare();
 }
 
 void TMain::CreateListIndexes() {
@@ -443,6 +447,7 @@ void TMain::PageControl1Change() {
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
     FindFirstNextAdv1->SetDbGrid(page.Grid);
+    ShowPaymentMarker();
 }
 
 void TMain::PopupMenu1Popup(QObject*) {
@@ -458,6 +463,7 @@ void TMain::PopupMenu1Popup(QObject*) {
     N12->SetEnabled(!FReadOnly && FDatabaseUrl.isEmpty()); // a server's copies are its own
     N14->SetEnabled(!FReadOnly);
     N7->SetEnabled(true);
+    N20->SetEnabled(filled && !FReadOnly && PaymentFileKind(ActivePage().Kind).has_value());
 }
 
 void TMain::N7Click() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/BankDetails.h"
 #include "app/OrderTables.h"
@@ -60,6 +61,7 @@ public:
     TDBNavigator* DBNavigator = nullptr;
     TFindFirstNextAdv* FindFirstNextAdv1 = nullptr;
     TFlatBtn* FlatBtn2 = nullptr;
+    TFlatBtn* FlatBtn3 = nullptr; // „Файл за банката“
     TKelLinkLabel* KelLinkLabel1 = nullptr;
     TFlatBtn* FlatBtn1 = nullptr;
     QGroupBox* GroupBoxFilter = nullptr;
@@ -91,6 +93,8 @@ public:
     TMenuItem* N9 = nullptr;
     // „Експорт в CSV“, „Импорт от CSV“, „Възстановяване от резервно копие“.
     TMenuItem *N10 = nullptr, *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
+    // „Файл за банката“.
+    TMenuItem* N20 = nullptr;
 
     // The printing library and its entry point; the name is a setting so that a test can point it
     // elsewhere.
@@ -113,6 +117,8 @@ public:
     void SaveSettings();
     void FlatBtn1Click(QObject* sender);
     void FlatBtn2Click(QObject* sender);
+    // „Файл за банката“ (the button and the menu item N20).
+    void FlatBtn3Click(QObject* sender);
     void PageControl1Change();
     void PopupMenu1Popup(QObject* sender);
     void CheckBoxPolClick();
@@ -216,6 +222,13 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // Writes the payment file of the active page's marked orders (or the current one): dates
+    // asked about, every order checked, a second file asked about, the file written where
+    // ZOREL_PAYMENT_FILE or the chosen folder says and remembered. False when nothing was written.
+    bool WritePaymentFile();
+    // „Изпратено във файл …“ for the current order of the active page, when it was sent as it
+    // stands; empty otherwise.
+    QString PaymentMarker();
     // Another instance writes to the data folder and the operator chose to look only: every
     // command that writes is disabled and the kept settings are not written.
     bool ReadOnly() const { return FReadOnly; }
@@ -282,6 +295,11 @@ private:
     // older version) is left out and told, instead of ending the command.
     void CopyCurrentOrder(TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // The payment marker follows the current order of each list.
+    void AttachPaymentMarker();
+    void ShowPaymentMarker();
+    std::vector<std::unique_ptr<TDataLink>> FPaymentMarkerLinks;
+    int FPaymentMarkerPanel = -1;
     // Rebuilds the recipient list from the three tables when orders changed since it was built.
     void ReloadRecipients();
     // Opens the lists of the pages other than the active one, then the recipient list.

@@ -38,6 +38,8 @@ void TMain::CreateControls() {
     UStatusBarSec1->Panel(0)->SetWidth(125);
     UStatusBarSec1->Panel(1)->SetWidth(125);
     UStatusBarSec1->AddPanel(); // notices: a backup that failed
+    UStatusBarSec1->AddPanel(); // „Изпратено във файл …“ of the current order
+    FPaymentMarkerPanel = 3;
     UStatusBarSec1->SetRecordCountText(QStringLiteral("Брой записи:"));
     UStatusBarSec1->SetRecordCurrentText(QStringLiteral("Текущ запис:"));
     layout->addWidget(UStatusBarSec1);
@@ -240,6 +242,15 @@ void TMain::CreatePages() {
         KelDBGrid3Sort(c, o, d);
     };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+
+    // At the right end of the tabs, in line with the lists it writes: the top bar beside „Печат“
+    // has no room left at the window's design width.
+    FlatBtn3 = new TFlatBtn(PageControl1);
+    FlatBtn3->setObjectName(QStringLiteral("FlatBtn3"));
+    FlatBtn3->SetBtnCaption(QStringLiteral("Файл за банката"));
+    FlatBtn3->setFixedWidth(110);
+    FlatBtn3->OnClick = [this](QObject* sender) { Guarded([&] { FlatBtn3Click(sender); }); };
+    PageControl1->setCornerWidget(FlatBtn3, Qt::TopRightCorner);
 }
 
 void TMain::CreatePopupMenu() {
@@ -252,6 +263,7 @@ void TMain::CreatePopupMenu() {
     N3 = PopupMenu1->Add(QStringLiteral("N3"), QStringLiteral("Изтриване"));
     N8 = PopupMenu1->Add(QStringLiteral("N8"), QStringLiteral("Изчистване на маркировката"));
     N9 = PopupMenu1->Add(QStringLiteral("N9"), QStringLiteral("Преизчисляване в евро"));
+    N20 = PopupMenu1->Add(QStringLiteral("N20"), QStringLiteral("Файл за банката"));
     N6 = PopupMenu1->Add(QStringLiteral("N6"), QStringLiteral("-"));
     N7 = PopupMenu1->Add(QStringLiteral("N7"), QStringLiteral("Видими полета"));
     N7->SetEnabled(true);
@@ -273,4 +285,5 @@ void TMain::CreatePopupMenu() {
     N11->OnClick = [this](QObject*) { Guarded([this] { N11Click(); }); };
     N12->OnClick = [this](QObject*) { Guarded([this] { N12Click(); }); };
     N14->OnClick = [this](QObject*) { Guarded([this] { N14Click(); }); };
+    N20->OnClick = [this](QObject*) { Guarded([this] { FlatBtn3Click(N20); }); };
 }

@@ -1,4 +1,5 @@
 #include "app/ServerDatabase.h"
+#include "libs/payments/PaymentFileRegistry.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -75,6 +76,7 @@ QString SetupOrderTables(TDatabase& database) {
         done << QStringLiteral("таблица PlNarData обновена с полетата F24 до F27");
     }
     CreateOrderIndexes(database);
+    payments::TPaymentFileRegistry(database).Prepare();
     if (database.IsServer())
         for (const TOrderKindInfo& info : OrderKinds())
             database.NoticeChanges(QString::fromLatin1(OrderTableName(info.Kind)));

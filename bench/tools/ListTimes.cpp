@@ -1,11 +1,13 @@
 // Times the steps of the main window's lists on a data folder of the program (as the
-// whole-program benchmark makes it), without the window:
-//   ListTimes FOLDER
+// whole-program benchmark makes it), or on a PostgreSQL server holding the same orders, without
+// the window:
+//   ListTimes FOLDER [SERVER_ADDRESS]
 // opening the budget list, sorting it by an unindexed column both ways, opening it with a date
 // filter, and the recipient list of the three tables; with the longest gap between two progress
 // calls of each step, which is how long the window would stand still.
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 
@@ -41,12 +43,14 @@ template <class F> void Time(const char* name, TQuery& q, F&& step) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s DATA_FOLDER [SERVER_ADDRESS]\n", argv[0]);
         return 2;
     }
     TDatabase db(QStringLiteral("bench"));
     db.SetPath(QString::fromLocal8Bit(argv[1]));
+    if (argc == 3)
+        db.SetUrl(QString::fromLocal8Bit(argv[2]));
     TQuery list;
     list.Database = &db;
     list.SQL = QStringList{"select * from PlNarData", "", ""};
@@ -63,5 +67,11 @@ int main(int argc, char** argv) {
     recipients.SQL = QStringList{"select F4 from PlNarData", "union ", "select F4 from KrPrevData",
                                  "union", "select F4 from DirDebData"};
     Time("recipient list", recipients, [&] { recipients.Open(); });
+    // The memory of the whole process: now, and the most it held.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
+                std::printf("%s\n", line.simplified().constData());
     return 0;
 }

@@ -42,7 +42,8 @@ std::vector<TCopy> List(const QString& backupFolder);
 // the oldest copies of that kind beyond the rotation's count. A daily copy is made only when
 // none was made on that day; operation names a before-operation copy (ASCII letters, digits
 // and '-'). Returns the new copy's path, empty when there was nothing to copy (no file yet, or
-// today's daily copy exists). Throws EDatabaseError when the copy cannot be made.
+// today's daily copy exists, or the orders are on a server, whose copies are pg_dump's). Throws
+// EDatabaseError when the copy cannot be made.
 QString Make(const TDatabase& database, TKind kind, const QString& operation,
              const TRotation& rotation, const QDateTime& now = QDateTime::currentDateTime());
 
@@ -53,7 +54,7 @@ void Check(const QString& file, const QStringList& requiredTables);
 // Puts a copy back as the database's file: checks it, makes a before-restore copy of the
 // current file, then copies it over the live file with the online backup in one step (other
 // connections see the old file or the new one, never a mixture). Throws EDatabaseError and
-// leaves the current file as it was when anything fails.
+// leaves the current file as it was when anything fails; refused for orders on a server.
 void Restore(TDatabase& database, const QString& file, const QStringList& requiredTables,
              const TRotation& rotation);
 

@@ -110,6 +110,8 @@ TEST_F(MainFixture, TheListIndexesAreMadeOnceOnAnOldTable) {
         for (const char* table : {"DirDebData", "KrPrevData", "PlNarData"})
             for (const char* index : {"_Date", "_Recipient", "_RecipientFilter"})
                 expected << QString(table) + index;
+        expected << "PaymentFileOrders_Order"; // the record of payment files, by order
+        expected.sort();
         EXPECT_EQ(names, expected) << start;
         Stop();
     }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "DbTestSupport.h"
+#include "platform/db/Backup.h"
 #include "tests/support/EnvGuard.h"
 
 using zorel::test::ExpectDatabaseError;
@@ -185,6 +186,19 @@ TEST_F(ServerTest, AWrongPasswordIsToldWithoutThePassword) {
         EXPECT_NO_THROW(db.Open()) << "the right password through libpq's own means";
     }
     admin.Execute("DROP ROLE zorel_pw");
+}
+
+TEST_F(ServerTest, CopiesOfTheOrdersAreTheServersOwn) {
+    QFile stale(Db.FilePath()); // a file left in the data folder from before the server
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old");
+    stale.close();
+    EXPECT_EQ(backup::Make(Db, backup::TKind::Daily, QString(), backup::TRotation{}), QString())
+        << "no copy of the file stands for the server's orders";
+    const QString message = ExpectDatabaseError(
+        [&] { backup::Restore(Db, Db.FilePath(), {"Orders"}, backup::TRotation{}); });
+    EXPECT_TRUE(message.contains("pg_dump")) << message.toStdString();
+    EXPECT_EQ(OpenOrders()->RecordCount(), 2) << "the server's orders as they were";
 }
 
 // A server of its own, stopped and started again under an open edit.

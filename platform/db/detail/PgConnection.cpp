@@ -115,6 +115,8 @@ qint64 TPgResult::BinaryInteger(int row, int column) const {
         v = (v << 8) | p[i];
     if (n == 4)
         return qint64(std::int32_t(std::uint32_t(v)));
+    if (n == 2)
+        return qint64(std::int16_t(std::uint16_t(v)));
     return qint64(v);
 }
 int TPgResult::Affected() const {
@@ -519,5 +521,48 @@ QVariant PgCellValue(const TPgResult& result, int row, int column) {
         return QVariant(QByteArray::fromRawData(text, result.Length(row, column)).toDouble());
     default:
         return QVariant(QString::fromUtf8(text, result.Length(row, column)));
+    }
+}
+
+TPgValueKind PgValueKind(unsigned int type) {
+    switch (type) {
+    case OidBool:
+    case OidInt2:
+    case OidInt4:
+    case OidInt8:
+    case OidOid:
+    case OidFloat4:
+    case OidFloat8:
+        return TPgValueKind::Number;
+    case OidDate:
+        return TPgValueKind::Date;
+    default:
+        return TPgValueKind::Text;
+    }
+}
+
+bool PgIsIntegerType(unsigned int type) {
+    return type == OidBool || type == OidInt2 || type == OidInt4 || type == OidInt8 ||
+           type == OidOid;
+}
+
+double PgBinaryNumber(const TPgResult& result, int row, int column) {
+    switch (result.Type(column)) {
+    case OidBool:
+        return result.Value(row, column)[0] ? 1.0 : 0.0;
+    case OidFloat4: {
+        const auto bits = std::uint32_t(result.BinaryInteger(row, column));
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    case OidFloat8: {
+        const auto bits = std::uint64_t(result.BinaryInteger(row, column));
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    default:
+        return double(result.BinaryInteger(row, column));
     }
 }

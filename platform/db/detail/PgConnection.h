@@ -140,6 +140,13 @@ private:
 QString PgColumnType(TFieldType type, int size);
 // A value as the text the server reads for a parameter; a null QVariant is SQL NULL.
 QByteArray PgParameterText(const QVariant& value);
+// How a binary result value sorts: a number, a date (a day number), or text bytes.
+enum class TPgValueKind { Number, Date, Text };
+TPgValueKind PgValueKind(unsigned int type);
+// Whether a type is an integer (or a boolean, 0 or 1).
+bool PgIsIntegerType(unsigned int type);
+// A binary number cell (integer, float or boolean) as a double.
+double PgBinaryNumber(const TPgResult& result, int row, int column);
 // The value of a result cell as the data layer keeps it: qint64, double, QString (dates as ISO
 // text, as SQLite keeps them) or null.
 QVariant PgCellValue(const TPgResult& result, int row, int column);

@@ -2,6 +2,7 @@
 // table read by its row ids (the records in batches when they are needed), any other select read
 // in full, both on a connection of their own beside the window's thread.
 #include <QRegularExpression>
+#include <string_view>
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -143,8 +144,11 @@ void TQuery::ExecOnServer() {
     }
 }
 
-// The sort keys of a column are its values' ranks in the server's order (nulls first, texts in
-// code point order), read beside the window for the list's own rows and conditions.
+// The sort keys of a column from its values, read beside the window and ordered here as SQLite
+// orders them (the in-memory sort's keys): a list of most of its table reads the table in row id
+// ranges side by side, each on a connection of its own; another list reads its own rows by its
+// conditions. Values come in the server's binary form: numbers as stored, texts as their UTF-8
+// bytes, dates as day numbers (in the order of their ISO texts).
 bool TQuery::ReadSortKeysOnServer(const QString& column, const TSelectShape& shape) {
     if (!shape.ByRowIds())
         return false;
@@ -164,17 +168,7 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const TSelectShape& sha
     const QString exact = server.CatalogName(column);
     if (exact.isEmpty())
         return false;
-    const pgtranslate::TPgText text = pgtranslate::Translate(
-        server,
-        "SELECT " + QuoteName(source->Key) + ", " +
-            QStringLiteral("(%1 IS NULL)::int, dense_rank() OVER (ORDER BY %2) FROM ")
-                .arg(QuoteName(exact),
-                     pgtranslate::OrderItem(QuoteName(exact), server.IsTextColumn(exact), false)) +
-            tableToken + rest);
-    std::vector<QVariant> values;
-    for (const QString& key : text.Parameters)
-        values.push_back(ServerParam(key));
-    // The serial of each row id, to put each rank where its row is.
+    // The serial of each row id, to put each key where its row is.
     auto rows = RowIdentities();
     const auto progress = [this] { Progress(); };
     SortByRowId(
@@ -184,18 +178,72 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const TSelectShape& sha
         maxSerial = std::max(maxSerial, row.second);
     std::vector<TSortKey>& keys = FSortKeys->BySerial;
     keys.assign(std::size_t(maxSerial) + 1, TSortKey{});
-    PgReadRows(
-        *db, text.Text, values, true, {},
-        [&](const TPgResult& result, int row) {
-            const std::int64_t rowId = result.BinaryInteger(row, 0);
-            const auto it = std::lower_bound(rows.begin(), rows.end(), std::pair{rowId, 0u});
-            if (it == rows.end() || it->first != rowId)
-                return;
-            keys[it->second] = result.BinaryInteger(row, 1)
-                                   ? sortkey::Null()
-                                   : sortkey::Rank(std::uint64_t(result.BinaryInteger(row, 2)));
-        },
-        progress);
+    // The reads: the table's row id ranges, or the list's own select.
+    std::vector<std::pair<QString, std::vector<QVariant>>> reads;
+    std::vector<std::pair<std::size_t, std::size_t>> bounds; // each read's rows in `rows`
+    const QString head = "SELECT " + QuoteName(source->Key) + ", " + QuoteName(exact) + " FROM ";
+    if (rows.size() >= 65536 &&
+        std::int64_t(rows.size()) * 2 >= rows.back().first - rows.front().first) {
+        const std::size_t parts = std::size_t(SideThreads());
+        for (std::size_t p = 0; p < parts; ++p) {
+            const std::size_t begin = rows.size() * p / parts, end = rows.size() * (p + 1) / parts;
+            reads.push_back({head + QuoteName(source->Name) + " WHERE " + QuoteName(source->Key) +
+                                 " BETWEEN $1 AND $2",
+                             {qint64(rows[begin].first), qint64(rows[end - 1].first)}});
+            bounds.emplace_back(begin, end);
+        }
+    }
+    TTextParts texts(std::max<std::size_t>(reads.size(), 1));
+    std::vector<std::size_t> at(texts.Count());
+    for (std::size_t p = 0; p < bounds.size(); ++p)
+        at[p] = bounds[p].first;
+    const auto take = [&](std::size_t part, const TPgResult& result, int row) {
+        const std::int64_t rowId = result.BinaryInteger(row, 0);
+        std::size_t& next = at[part];
+        const auto [begin, end] =
+            part < bounds.size() ? bounds[part] : std::pair{std::size_t(0), rows.size()};
+        // Read in the table's order, as the rows are kept: the next row is the usual match.
+        if (next >= end || rows[next].first != rowId)
+            next = std::size_t(std::lower_bound(rows.begin() + std::ptrdiff_t(begin),
+                                                rows.begin() + std::ptrdiff_t(end),
+                                                std::pair{rowId, 0u}) -
+                               rows.begin());
+        if (next == end || rows[next].first != rowId)
+            return; // not in the list
+        TSortKey& key = keys[rows[next++].second];
+        if (result.IsNull(row, 1)) {
+            key = sortkey::Null();
+            return;
+        }
+        switch (PgValueKind(result.Type(1))) {
+        case TPgValueKind::Number:
+            key = PgIsIntegerType(result.Type(1))
+                      ? sortkey::Integer(result.Type(1) == 16 ? (result.Value(row, 1)[0] ? 1 : 0)
+                                                              : result.BinaryInteger(row, 1))
+                      : sortkey::Real(PgBinaryNumber(result, row, 1));
+            return;
+        case TPgValueKind::Date:
+            key = sortkey::Rank(std::uint64_t(result.BinaryInteger(row, 1) + (qint64(1) << 40)));
+            return;
+        case TPgValueKind::Text:
+            key = texts.Text(
+                part, std::string_view(result.Value(row, 1), std::size_t(result.Length(row, 1))));
+            return;
+        }
+    };
+    if (reads.empty() || !PgReadRowsBeside(*db, reads, true, take, progress)) {
+        texts = TTextParts(1);
+        bounds.clear();
+        at.assign(1, 0);
+        const pgtranslate::TPgText text = pgtranslate::Translate(server, head + tableToken + rest);
+        std::vector<QVariant> values;
+        for (const QString& key : text.Parameters)
+            values.push_back(ServerParam(key));
+        PgReadRows(
+            *db, text.Text, values, true, {},
+            [&](const TPgResult& result, int row) { take(0, result, row); }, progress);
+    }
+    texts.Rank(keys, progress);
     FSortKeys->Column = column;
     FSortKeys->Stamp = stamp;
     return true;

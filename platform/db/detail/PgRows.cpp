@@ -270,6 +270,9 @@ void PgReadRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& 
         RunBeside({[&] {
                       reader->Exec(
                           QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+                      // A list's sort of a million rows fits in memory instead of spilling to
+                      // disk (the server takes it only as the read needs it).
+                      reader->Quiet("SET LOCAL work_mem = '256MB'");
                       reader->Exec(declare, params);
                       for (;;) {
                           const TPgResult rows = reader->Exec(fetch, {}, binary);
@@ -305,4 +308,43 @@ void PgReadRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& 
     }
     if (begin)
         own.Exec(QStringLiteral("COMMIT"));
+}
+
+bool PgReadRowsBeside(TDatabase& db,
+                      const std::vector<std::pair<QString, std::vector<QVariant>>>& reads,
+                      bool binary,
+                      const std::function<void(std::size_t, const TPgResult&, int)>& each,
+                      const std::function<void()>& progress) {
+    std::vector<std::unique_ptr<TPgConnection>> readers;
+    try {
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            readers.push_back(TPgAccess::Reader(db));
+            if (!readers.back())
+                return false;
+        }
+    } catch (const EDatabaseError&) {
+        return false; // the own connection reads it
+    }
+    constexpr int Batch = 50000;
+    const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM zorel_rows").arg(Batch);
+    std::vector<std::function<void()>> works;
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        works.push_back([&, i] {
+            TPgConnection& reader = *readers[i];
+            reader.Exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+            reader.Exec(QStringLiteral("DECLARE zorel_rows %1NO SCROLL CURSOR FOR ")
+                                .arg(binary ? "BINARY " : "") +
+                            reads[i].first,
+                        reads[i].second);
+            for (;;) {
+                const TPgResult rows = reader.Exec(fetch, {}, binary);
+                for (int row = 0; row < rows.Rows(); ++row)
+                    each(i, rows, row);
+                if (rows.Rows() < Batch)
+                    break;
+            }
+            reader.Exec(QStringLiteral("COMMIT"));
+        });
+    RunBeside(works, progress);
+    return true;
 }

@@ -65,3 +65,13 @@ void PgReadRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& 
                 const std::function<void(const TPgResult&)>& head,
                 const std::function<void(const TPgResult&, int row)>& each,
                 const std::function<void()>& progress);
+
+// Reads several selects side by side, each through a cursor on a connection of its own, calling
+// `each` with the read's number on that read's thread; progress on the calling thread. False,
+// with nothing read, where no connection of its own sees what the database's own connection sees
+// (inside a transaction, with temporary tables).
+bool PgReadRowsBeside(TDatabase& db,
+                      const std::vector<std::pair<QString, std::vector<QVariant>>>& reads,
+                      bool binary,
+                      const std::function<void(std::size_t read, const TPgResult&, int row)>& each,
+                      const std::function<void()>& progress);

@@ -1,5 +1,6 @@
 #include "platform/db/detail/PgTranslate.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "platform/db/Database.h"
@@ -105,12 +106,12 @@ private:
         return QuoteName(exact.isEmpty() ? name : exact);
     }
     QString Parameter(const QString& key) {
-        int index = int(FParameters.indexOf(key));
-        if (index < 0) {
+        auto it = FIndexes.find(key);
+        if (it == FIndexes.end()) {
             FParameters << key;
-            index = int(FParameters.size()) - 1;
+            it = FIndexes.insert(key, int(FParameters.size()));
         }
-        return '$' + QString::number(index + 1);
+        return '$' + QString::number(*it);
     }
     QString Word(const QString& word, bool function) {
         const QString lower = word.toLower();
@@ -126,6 +127,7 @@ private:
 
     TPgConnection& FConnection;
     QStringList& FParameters;
+    QHash<QString, int> FIndexes; // parameter key -> its $n
     int FPositional = 0;
 };
 

@@ -158,6 +158,8 @@ std::vector<TCopy> List(const QString& backupFolder) {
 
 QString Make(const TDatabase& database, TKind kind, const QString& operation,
              const TRotation& rotation, const QDateTime& now) {
+    if (database.IsServer())
+        return {}; // a server's tables are copied with pg_dump, not by the program
     const int keep = kind == TKind::Daily ? rotation.Daily : rotation.Operation;
     if (kind == TKind::Operation && !ValidOperation(operation))
         throw EDatabaseError(
@@ -269,6 +271,11 @@ void Check(const QString& file, const QStringList& requiredTables) {
 
 void Restore(TDatabase& database, const QString& file, const QStringList& requiredTables,
              const TRotation& rotation) {
+    if (database.IsServer())
+        throw EDatabaseError(
+            QStringLiteral("Нарежданията са на сървъра %1: копията им се правят и връщат с "
+                           "pg_dump и pg_restore, не от програмата.")
+                .arg(database.ServerName()));
     Check(file, requiredTables);
     TRotation keepOne = rotation;
     keepOne.Operation = std::max(rotation.Operation, 1); // the file being replaced is kept

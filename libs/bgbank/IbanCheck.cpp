@@ -1,4 +1,4 @@
-#include "app/IbanCheck.h"
+#include "libs/bgbank/IbanCheck.h"
 
 namespace {
 
