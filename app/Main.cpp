@@ -217,6 +217,7 @@ void TMain::FormShow() {
     KelEditPol->SetEnabled(CheckBoxPol->isChecked());
     DateTimePicker1->setEnabled(CheckBoxOt->isChecked());
     DateTimePicker2->setEnabled(CheckBoxDo->isChecked());
+    PreparePrintSettings();
     PageControl1Change();
     // A database that cannot be prepared is reported once; the window stays for closing it.
     if (!CallGuarded([this] {
@@ -447,6 +448,7 @@ void TMain::PageControl1Change() {
     DBNavigator->SetDataSource(page.ListSource);
     UStatusBarSec1->SetDataSource(page.ListSource);
     FindFirstNextAdv1->SetDbGrid(page.Grid);
+    FollowPrintBounds();
     ShowPaymentMarker();
 }
 

@@ -222,6 +222,8 @@ public:
     // the message shown and no file written, when a value of an order is longer than its print
     // width.
     bool WriteJobFile();
+    // The most copies of each order one print takes.
+    static constexpr int MaxCopies = 99;
     // Writes the payment file of the active page's marked orders (or the current one): dates
     // asked about, every order checked, a second file asked about, the file written where
     // ZOREL_PAYMENT_FILE or the chosen folder says and remembered. False when nothing was written.
@@ -295,6 +297,12 @@ private:
     // older version) is left out and told, instead of ending the command.
     void CopyCurrentOrder(TPage& page);
     void WriteJobLine(QStringList& lines, const TQuery& list) const;
+    // "Копия" takes whole numbers from 1 to MaxCopies and "На стр." from 1 to the forms of the
+    // active page's kind that fit an A4 sheet from "Отгоре" at "Мащаб Y"; a refused typing is told
+    // on the status bar.
+    void PreparePrintSettings();
+    // Follows "Отгоре", "Мащаб Y" and the active page with the bound of "На стр.".
+    void FollowPrintBounds();
     // The payment marker follows the current order of each list.
     void AttachPaymentMarker();
     void ShowPaymentMarker();

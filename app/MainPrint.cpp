@@ -2,12 +2,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
+#include "libs/paperforms/SheetFit.h"
 #include "platform/base/Error.h"
 #include "platform/db/Formats.h"
 #include "platform/os/DynamicLibrary.h"
@@ -51,6 +53,40 @@ QString WriteReplacing(const QString& fileName, const QByteArray& bytes) {
 }
 
 } // namespace
+
+void TMain::PreparePrintSettings() {
+    SpinEdit5->SetWholeNumbers(1, MaxCopies);
+    for (TSpinEdit* spin : {SpinEdit2, SpinEdit4})
+        spin->OnChange = [this](QObject*) { FollowPrintBounds(); };
+    for (TSpinEdit* spin : {SpinEdit5, SpinEdit6})
+        spin->OnRefuse = [this](TSpinEdit* sender, const QString& refused) {
+            const QString why = sender == SpinEdit6
+                                    ? QStringLiteral(" (толкова бланки се побират на лист A4 с "
+                                                     "тези „Отгоре“ и „Мащаб Y“)")
+                                    : QString();
+            ShowNotice(QStringLiteral("„%1“ приема само цели числа от %2 до %3%4; „%5“ не е "
+                                      "прието.")
+                           .arg(sender->accessibleName())
+                           .arg(sender->MinValue())
+                           .arg(sender->MaxValue())
+                           .arg(why, refused));
+        };
+    FollowPrintBounds();
+}
+
+void TMain::FollowPrintBounds() {
+    if (!PageControl1 || !SpinEdit6)
+        return;
+    bool topOk = false, scaleOk = false;
+    const int top = SpinEdit2->Text().trimmed().toInt(&topOk);
+    const int scaleY = SpinEdit4->Text().trimmed().toInt(&scaleOk);
+    // Settings that are not numbers are the printing library's to refuse; no bound from them.
+    const int fit =
+        topOk && scaleOk
+            ? paperforms::FormsThatFit(paperforms::PaperForm(ActivePage().Kind), top, scaleY)
+            : MaxCopies;
+    SpinEdit6->SetWholeNumbers(1, std::clamp(fit, 1, MaxCopies));
+}
 
 void TMain::FlatBtn2Click(QObject*) {
     if (!WriteJobFile())

@@ -7,6 +7,7 @@
 #include "app/PanelEdit.h"
 #include "app/PanelEditDirDeb.h"
 #include "app/PanelEditKrPrev.h"
+#include "libs/bgbank/AmountText.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
@@ -121,6 +122,8 @@ const char* OrderTableName(TOrderKind kind) {
 QString PrintText(const TField& field) {
     if (field.DataType() == ftDate && !field.IsNull())
         return dbformat::FormatDate(field.DisplayFormat(), field.AsDate());
+    if (field.DataType() == ftFloat && !field.IsNull())
+        return bgbank::StoredAmountDigits(field.AsFloat());
     return field.AsString().trimmed();
 }
 
@@ -128,7 +131,7 @@ QString PrintFault(const TField& field, const QVariant& value) {
     if (field.DataType() != ftFloat || field.Tag() <= 0 || value.isNull())
         return QString();
     const double amount = value.toDouble();
-    const QString text = dbformat::GeneralFloat(amount);
+    const QString text = bgbank::StoredAmountDigits(amount);
     if (amount < 0)
         return QStringLiteral("сумата %1 е отрицателна.").arg(text);
     if (text.size() > field.Tag())

@@ -48,11 +48,12 @@ const TOrderKindInfo& OrderKindInfo(TOrderKind kind);
 std::span<const TOrderField> OrderFields(TOrderKind kind);
 const char* OrderTableName(TOrderKind kind);
 
-// The text a field's value takes in the print job file: a date in its display format, anything
-// else as text without surrounding blanks.
+// The text a field's value takes in the print job file: a date in its display format, an amount
+// in the digits its words are formed from (bgbank::StoredAmountDigits: two decimals, rounded
+// half up, decimal comma), anything else as text without surrounding blanks.
 QString PrintText(const TField& field);
-// Empty when a value of the field can be printed in its print width; else what is wrong with it
-// (an amount also must not be negative).
+// Empty when a value of the field can be printed in its print width (an amount as PrintText
+// writes it); else what is wrong with it (an amount also must not be negative).
 QString PrintFault(const TField& field, const QVariant& value);
 
 // Declares the persistent fields of a list query or an edit table, ID first and hidden. An amount

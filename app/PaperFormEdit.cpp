@@ -4,9 +4,11 @@
 #include <QPainter>
 
 #include "libs/bgbank/AmountInWords.h"
+#include "libs/bgbank/AmountText.h"
 #include "libs/paperforms/TextFit.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Application.h"
 
@@ -156,6 +158,12 @@ void TPaperFormEdit::CreateBoxes(TDataSource* source) {
             BoxFont(field ? FittingPixelSize(nominal, WidestText(*field), box.Width) : nominal));
         edit->SetDataSource(source);
         edit->SetDataField(fieldName);
+        if (const char* amount = paperforms::PaperForm(FKind).AmountField;
+            amount && qstrcmp(box.Field, amount) == 0)
+            edit->OnValidateText = [](const QString& text) {
+                if (bgbank::HasMoreThanTwoDecimals(text))
+                    throw EDatabaseError(bgbank::MoreThanTwoDecimalsMessage());
+            };
         if (const char* currency = paperforms::PaperForm(FKind).CurrencyField;
             currency && qstrcmp(box.Field, currency) == 0) {
             TypeInCapitals(edit);

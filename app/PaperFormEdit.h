@@ -28,7 +28,9 @@ public:
 
     // The picture of the paper form, filling the client area.
     QLabel* Image1;
-    // DBEdit1 upwards, in field order (which is also the Tab order).
+    // DBEdit1 upwards, in field order (which is also the Tab order). The amount's box refuses
+    // an amount with more than two decimals as it is written: „Сумата може да има най-много два
+    // знака след десетичната запетая.“, the typing kept.
     const std::vector<TDBEdit*>& DBEdits() const { return FDBEdits; }
     // DBEdit1 is number 1; nullptr out of range.
     TDBEdit* DBEdit(int number) const;

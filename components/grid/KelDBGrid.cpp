@@ -103,7 +103,8 @@ void TKelDBGrid::SetOptions(TDBGridOptions options) {
 
 void TKelDBGrid::DeleteCurrent() {
     TDataSet* dataSet = DataSet();
-    if (ReadOnly() || !dataSet)
+    // A read-only grid or a dataset that cannot delete (a list) asks nothing.
+    if (!CanChangeData())
         return;
     const int recNo = dataSet->RecNo();
     const bool inBlock = FBlockActive && recNo >= FBlockTop && recNo <= FBlockBottom;

@@ -196,7 +196,8 @@ public:
     // ---- operations --------------------------------------------------------------------
     // Deletes the current record, after DeleteMsg when ConfirmDelete is on; a No ends in a
     // silent abort. Empties the marks; a deleted row inside the block lowers the block's bottom
-    // by one. Nothing on a read-only grid.
+    // by one. Nothing, and no question, on a read-only grid or over a dataset that cannot be
+    // modified (a list query).
     void DeleteCurrent();
     // With Ctrl held (the last key press): the width of the title (+20 on the sort column, else
     // +5). Otherwise the widest text of the column's field over every record, + 5.

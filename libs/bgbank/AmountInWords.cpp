@@ -153,12 +153,14 @@ std::optional<qint64> AmountCents(const QString& text) {
 QString AmountInWords(qint64 cents, const QString& currency) {
     const TCurrency c = CurrencyOf(currency);
     const bool negative = cents < 0;
-    const qint64 magnitude = negative ? -cents : cents;
-    const qint64 whole = magnitude / 100;
+    // 0 - x in unsigned arithmetic is the magnitude of every qint64, the least one included.
+    const quint64 magnitude = negative ? 0 - quint64(cents) : quint64(cents);
+    const quint64 whole = magnitude / 100;
     const int fraction = int(magnitude % 100);
 
     QString words = negative ? QStringLiteral("минус ") : QString();
-    words += whole < WordsLimit ? NumberWords(whole, c.Gender) : QString::number(whole);
+    words +=
+        whole < quint64(WordsLimit) ? NumberWords(qint64(whole), c.Gender) : QString::number(whole);
     const QString unit = whole == 1 ? c.One : c.Many;
     if (!unit.isEmpty())
         words += ' ' + unit;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "platform/base/RegularFile.h"
+
 static void InitBankCodes() {
     Q_INIT_RESOURCE(BankCodes);
 }
@@ -55,13 +57,27 @@ void TBankCodes::AddRows(const QString& text, const QString& source) {
 }
 
 void TBankCodes::AddFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FFaults << QStringLiteral("Файлът %1 не може да бъде прочетен: %2.")
-                       .arg(path, file.errorString());
+    if (path.startsWith(QLatin1Char(':'))) { // a resource
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            FFaults << QStringLiteral("Файлът %1 не може да бъде прочетен: %2.")
+                           .arg(path, file.errorString());
+            return;
+        }
+        AddRows(QString::fromUtf8(file.readAll()), path);
         return;
     }
-    AddRows(QString::fromUtf8(file.readAll()), path);
+    // The operator's file: a named pipe or a device of that name is refused, never waited on.
+    const TRegularFileRead read = ReadRegularFile(path);
+    if (read.Missing) {
+        FFaults << QStringLiteral("Файлът %1 не съществува.").arg(path);
+        return;
+    }
+    if (!read.Ok()) {
+        FFaults << QStringLiteral("Файлът %1 %2.").arg(path, read.Error);
+        return;
+    }
+    AddRows(QString::fromUtf8(read.Bytes), path);
 }
 
 const TBank* TBankCodes::Find(const QString& code) const {

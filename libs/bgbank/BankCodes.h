@@ -25,7 +25,8 @@ public:
     // that is not such a row is skipped and recorded in Faults(), named by `source` and its
     // line number.
     void AddRows(const QString& text, const QString& source);
-    // Reads a file the same way; a file that cannot be read is recorded in Faults().
+    // Reads a file the same way; a file that cannot be read is recorded in Faults(), and so is
+    // one that is not a regular file (a named pipe, a device, a folder), refused before reading.
     void AddFile(const QString& path);
 
     // The bank of a code (case ignored); nullptr when the code is unknown.

@@ -224,6 +224,10 @@ std::int32_t Run(TDataSet* dataSet, const QString& tempFolder, const TVar* param
     }
     const TReportHeading heading = HeadingOf(parameters);
     const TReportTable table(*dataSet, OptionsOf(parameters));
+    if (table.Columns().empty()) {
+        Report(QStringLiteral("Справката няма видими полета."));
+        return 1;
+    }
     if (info->Mode == TMode::Report)
         return MakeReport(table, heading);
     const QString file = OutputFile(heading.TitleLine(), info->Extension);

@@ -321,7 +321,12 @@ private:
         FXml.writeEndElement();
     }
 
-    void Paragraph(const QString& style, const QString& text) {
+    // XML holds no control characters but tab and line breaks: the others become spaces.
+    void Paragraph(const QString& style, QString text) {
+        for (QChar& c : text)
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+                c != QLatin1Char('\r'))
+                c = QLatin1Char(' ');
         FXml.writeStartElement(TextNs, QStringLiteral("p"));
         FXml.writeAttribute(TextNs, QStringLiteral("style-name"), style);
         FXml.writeCharacters(text);

@@ -104,6 +104,7 @@ void TReportPrinter::ReadRecords(const TProgress& progress) {
         QString joined;
         for (std::size_t c = 0; c < FColumnCount; ++c) {
             cells[c] = TReportTable::CellText(columns[c]);
+            cells[c].replace(Separator, QLatin1Char(' '));
             if (c > 0)
                 joined += Separator;
             joined += cells[c];
@@ -571,6 +572,8 @@ bool TReportPrinter::WritePdf(const QString& fileName, QString* error,
         printer.setDocName(FHeading.TitleLine());
         if (!Print(printer, progress))
             return fail(QStringLiteral("Записът е спрян."));
+        if (printer.printerState() == QPrinter::Error)
+            return fail(QStringLiteral("Файлът не може да бъде записан."));
     }
     if (!output.Commit())
         return fail(output.Error());

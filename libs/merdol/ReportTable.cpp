@@ -95,7 +95,12 @@ bool TReportTable::ForEachRecord(const std::function<bool(int index)>& row) cons
 }
 
 QString TReportTable::CellText(const TReportColumn& column) {
-    return column.Field->DisplayText();
+    QString text = column.Field->DisplayText();
+    // Control characters print as nothing and XML holds none: they become spaces.
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
 }
 
 QString TReportTable::Currency() const {

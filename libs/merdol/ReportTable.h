@@ -55,7 +55,8 @@ public:
     // row returns false. The dataset's controls are disabled meanwhile and its record is
     // restored afterwards. False when row stopped the walk.
     bool ForEachRecord(const std::function<bool(int index)>& row) const;
-    // The cell as the grid shows it, on the current record.
+    // The cell as the grid shows it, on the current record; control characters but the line
+    // break become spaces.
     static QString CellText(const TReportColumn& column);
     // The current record's currency: the currency field's text in capitals, empty without one.
     QString Currency() const;

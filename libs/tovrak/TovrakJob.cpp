@@ -1,9 +1,9 @@
 #include "libs/tovrak/TovrakJob.h"
 
 #include "libs/paperforms/PaperForms.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Windows1251.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -172,12 +172,12 @@ TJobResult ParseTovrakJob(const QByteArray& bytes, const QString& fileName) {
 }
 
 TJobResult ReadTovrakJob(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.exists())
+    const TRegularFileRead read = ReadRegularFile(fileName);
+    if (read.Missing)
         return QString("Файлът за печат %1 не съществува.").arg(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString("Файлът за печат %1 не може да бъде прочетен.").arg(fileName);
-    return ParseTovrakJob(file.readAll(), fileName);
+    if (!read.Ok())
+        return QString("Файлът за печат %1 %2. Нищо не е отпечатано.").arg(fileName, read.Error);
+    return ParseTovrakJob(read.Bytes, fileName);
 }
 
 } // namespace tovrak

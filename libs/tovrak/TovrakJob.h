@@ -45,7 +45,8 @@ QString DecodeWindows1251(const QByteArray& bytes);
 // than the layout, a NUL byte anywhere, no data line.
 TJobResult ParseTovrakJob(const QByteArray& bytes, const QString& fileName);
 
-// Reads and parses the file; an unreadable file is a fault like the others.
+// Reads and parses the file; an unreadable file is a fault like the others, and so is a named
+// pipe, a device or a folder of that name, refused before anything is read (RegularFile.h).
 TJobResult ReadTovrakJob(const QString& fileName);
 
 } // namespace tovrak

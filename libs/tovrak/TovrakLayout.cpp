@@ -41,9 +41,9 @@ qint64 SheetCount(int orders, int copies, int perSheet) {
 }
 
 QRectF FormRectMm(const TTovrakJob& job, const paperforms::TPaperForm& form, int slot) {
-    const double width = form.Width * MmPerPixel * job.ScaleX / 100.0;
-    const double height = form.Height * MmPerPixel * job.ScaleY / 100.0;
-    return QRectF(job.Left, job.Top + slot * height, width, height);
+    const double height = paperforms::FormHeightMm(form, job.ScaleY);
+    return QRectF(job.Left, job.Top + slot * height, paperforms::FormWidthMm(form, job.ScaleX),
+                  height);
 }
 
 QRectF BoxRectMm(const TTovrakJob& job, const QRectF& formRectMm, const QRect& boxPx) {
@@ -80,12 +80,41 @@ namespace tovrak {
 
 namespace {
 
-constexpr double SheetWidthMm = 210;
-constexpr double SheetHeightMm = 297;
+QString SheetFaultMessage(const paperforms::TSheetFault& fault, const QString& fileName) {
+    struct TSettingName {
+        const char* Name;
+        const char* Unit;
+        const char* Given; // what the limit holds the others at
+    };
+    static const TSettingName names[] = {{"Отляво", "mm", "с тези мащаби"},
+                                         {"Отгоре", "mm", "с тези мащаби"},
+                                         {"Мащаб X", "%", "с това отместване отляво"},
+                                         {"Мащаб Y", "%", "с това отместване отгоре"},
+                                         {"На стр.", "", "с тези мащаби"}};
+    const TSettingName& name = names[int(fault.Setting)];
+    const QString setting = QString::fromUtf8(name.Name);
+    const bool perSheet = fault.Setting == paperforms::TSheetSetting::ssPerSheet;
+    const QString valueUnit = perSheet ? QString() : ' ' + QString::fromUtf8(name.Unit);
+    const QString limitUnit =
+        perSheet ? (fault.Limit == 1 ? QStringLiteral(" бланка") : QStringLiteral(" бланки"))
+                 : valueUnit;
+    const QString fix =
+        fault.AtLeast ? QString("%1: най-малко %2%3").arg(setting).arg(fault.Limit).arg(limitUnit)
+                      : QString("%1: най-много %2%3 %4")
+                            .arg(setting)
+                            .arg(fault.Limit)
+                            .arg(limitUnit, QString::fromUtf8(name.Given));
+    return QString("С \"%1\" %2%3 в %4 бланка излиза извън листа A4 (210 x 297 mm) и би била "
+                   "отрязана или изпусната. %5. Нищо не е отпечатано.")
+        .arg(setting)
+        .arg(fault.Value)
+        .arg(valueUnit, fileName, fix);
+}
 
 } // namespace
 
 QString CheckJobPrintable(const TTovrakJob& job, const QString& fileName) {
+    const qint64 forms = qint64(job.Orders.size()) * job.Copies;
     const qint64 sheets = SheetCount(int(job.Orders.size()), job.Copies, job.PerSheet);
     if (sheets > MaxSheets)
         return QString("Печатът от %1 би заел %2 листа, а най-много са %3: намалете \"Копия\" "
@@ -94,30 +123,12 @@ QString CheckJobPrintable(const TTovrakJob& job, const QString& fileName) {
             .arg(sheets)
             .arg(MaxSheets)
             .arg(job.Copies);
-    const paperforms::TPaperForm& form = paperforms::PaperForm(OrderKind(job));
-    const QRectF formMm = FormRectMm(job, form, 0);
-    QRectF boxes;
-    for (const TJobField& field : job.Fields)
-        if (const paperforms::TBox* box = paperforms::FindBox(form.Kind, field.Name))
-            boxes |= BoxRectMm(job, formMm, box->Rect());
-    const QRectF sheet(0, 0, SheetWidthMm, SheetHeightMm);
-    if (boxes.isEmpty() || boxes.intersects(sheet))
-        return QString();
-    const auto offSheet = [&](const char* setting, int value, const char* unit) {
-        return QString("С \"%1\" %2 %3 в %4 нищо от бланката не попада на листа A4 (210 x 297 "
-                       "mm): поправете настройката.")
-            .arg(QString::fromUtf8(setting))
-            .arg(value)
-            .arg(QString::fromUtf8(unit), fileName);
-    };
-    if (boxes.left() >= SheetWidthMm)
-        return job.Left >= SheetWidthMm ? offSheet("Отляво", job.Left, "mm")
-                                        : offSheet("Мащаб X", job.ScaleX, "%");
-    if (boxes.top() >= SheetHeightMm)
-        return job.Top >= SheetHeightMm ? offSheet("Отгоре", job.Top, "mm")
-                                        : offSheet("Мащаб Y", job.ScaleY, "%");
-    return boxes.right() <= 0 ? offSheet("Отляво", job.Left, "mm")
-                              : offSheet("Отгоре", job.Top, "mm");
+    const paperforms::TSheetSettings settings{job.Left, job.Top, job.ScaleX, job.ScaleY,
+                                              job.PerSheet};
+    if (const auto fault = paperforms::CheckSheet(paperforms::PaperForm(OrderKind(job)), settings,
+                                                  int(std::min<qint64>(forms, job.PerSheet))))
+        return SheetFaultMessage(*fault, fileName);
+    return QString();
 }
 
 } // namespace tovrak

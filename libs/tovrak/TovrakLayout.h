@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "libs/paperforms/PaperForms.h"
+#include "libs/paperforms/SheetFit.h"
 #include "libs/tovrak/TovrakJob.h"
 
 namespace tovrak {
 
-constexpr double MmPerPixel = 0.25;
+constexpr double MmPerPixel = paperforms::MmPerPixel;
 
 // One printed form: which order, which of its copies, on which sheet and place (all 0-based).
 struct TPlacement {
@@ -68,7 +69,9 @@ paperforms::TOrderKind OrderKind(const TTovrakJob& job); // of a job whose kind 
 QString CheckJobFields(const TTovrakJob& job, const QString& fileName);
 
 // Empty when the job can be printed on A4 sheets; else the message: more than MaxSheets sheets,
-// or settings that put every box of the first form off the sheet (naming the setting).
+// or settings that put any form of a sheet, not only the first, off the sheet (the fullest sheet
+// holds PerSheet forms, or all of them when fewer): the message names the setting and the value
+// that fits (paperforms::CheckSheet), e.g. "На стр.: най-много 2 бланки с тези мащаби".
 QString CheckJobPrintable(const TTovrakJob& job, const QString& fileName);
 
 } // namespace tovrak

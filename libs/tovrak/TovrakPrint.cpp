@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRawFont>
+#include <algorithm>
 #include <map>
 #include <optional>
 
 #include "libs/bgbank/AmountInWords.h"
+#include "libs/bgbank/AmountText.h"
 #include "libs/paperforms/PaperForms.h"
 #include "libs/paperforms/TextFit.h"
 #include "libs/tovrak/TovrakCalibration.h"
@@ -86,9 +88,20 @@ public:
                 .Paint(FPainter, ToDevice(formMm));
         }
         FPainter.setPen(Qt::black);
-        for (size_t i = 0; i < FJob.Fields.size(); ++i)
-            PaintValue(FJob.Fields[i], formMm, values.value(qsizetype(i)));
-        PaintWords(values, formMm);
+        // The amount's digits and its words come from the same cents (AmountText.h): an amount
+        // with more decimals is printed rounded half up, the same as its words.
+        const std::optional<qint64> parsed =
+            bgbank::AmountCents(FForm.AmountField ? ValueOf(values, FForm.AmountField) : QString());
+        const qint64 cents = parsed.value_or(0);
+        for (size_t i = 0; i < FJob.Fields.size(); ++i) {
+            const TJobField& field = FJob.Fields[i];
+            const bool amount = parsed && field.Name.compare(QLatin1String(FForm.AmountField),
+                                                             Qt::CaseInsensitive) == 0;
+            PaintValue(field, formMm,
+                       amount ? bgbank::AmountDigits(cents) : values.value(qsizetype(i)));
+        }
+        if (parsed)
+            PaintWords(cents, ValueOf(values, FForm.CurrencyField), formMm);
     }
 
 private:
@@ -108,14 +121,11 @@ private:
         return QString();
     }
 
-    // The amount in words in its box, from the order's amount and currency.
-    void PaintWords(const QStringList& values, const QRectF& formMm) {
+    // The amount in words in its box, from the order's cents and currency.
+    void PaintWords(qint64 cents, const QString& currency, const QRectF& formMm) {
         if (!FForm.WordsBox)
             return;
-        const QString words = bgbank::AmountInWords(ValueOf(values, FForm.AmountField),
-                                                    ValueOf(values, FForm.CurrencyField));
-        if (words.isEmpty())
-            return;
+        const QString words = bgbank::AmountInWords(cents, currency);
         const QRectF boxMm = BoxRectMm(FJob, formMm, FForm.WordsBox->Rect());
         // The width grows with the size: each text is measured once, at 100 pt.
         const paperforms::TTextMeasure measure{
@@ -188,8 +198,8 @@ private:
         if (!box || value.isEmpty())
             return;
         const QRectF boxMm = BoxRectMm(FJob, formMm, box->Rect());
-        TSizedFont& font =
-            FontOfSize(FitPointSize(boxMm, field.Width, FAdvanceMmPerPoint, FHeightMmPerPoint));
+        TSizedFont& font = FontOfSize(FitPointSize(boxMm, std::max(field.Width, int(value.size())),
+                                                   FAdvanceMmPerPoint, FHeightMmPerPoint));
         PaintLine(font, ToDevice(boxMm), value);
     }
 

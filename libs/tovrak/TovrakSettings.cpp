@@ -49,6 +49,14 @@ TFormMode ReadFormMode() {
         .value_or(TFormMode::fmPreprinted);
 }
 
+QString SettingsFileFault() {
+    const TIniFile ini(SettingsFileName());
+    if (ini.ReadError().isEmpty())
+        return QString();
+    return QString("Файлът с настройките на печата %1 %2: премахнете го. Нищо не е отпечатано.")
+        .arg(SettingsFileName(), ini.ReadError());
+}
+
 void WriteFormMode(TFormMode mode) {
     TIniFile ini(SettingsFileName());
     ini.WriteString(Section, FormKey, FormModeName(mode));
@@ -63,6 +71,8 @@ std::variant<TPrintOptions, QString> OptionsFromEnvironment() {
             return VariableError("TOVRAK_FORM", value, "preprinted или plain");
         options.Form = *form;
     } else {
+        if (const QString fault = SettingsFileFault(); !fault.isEmpty())
+            return fault;
         options.Form = ReadFormMode();
     }
     if (!qEnvironmentVariableIsEmpty("TOVRAK_CALIBRATION")) {

@@ -37,15 +37,21 @@ QString FormModeName(TFormMode mode);
 // The settings file's full name; the configuration folder is created when missing.
 QString SettingsFileName();
 
-// The remembered way; fmPreprinted when the file, the key or a known value is missing.
+// The remembered way; fmPreprinted when the file, the key or a known value is missing, and when
+// the settings file is not a regular one (never waited on).
 TFormMode ReadFormMode();
+
+// Empty when the settings file is a regular file or missing; else the message that names it and
+// what it is (a named pipe, a device, a folder).
+QString SettingsFileFault();
 
 // Remembers the way. Throws std::runtime_error with the file's name when it cannot be written.
 void WriteFormMode(TFormMode mode);
 
 // The options of this run: TOVRAK_FORM when set and not empty, else the remembered way;
 // TOVRAK_CALIBRATION when set and not empty. A value of either variable that is not one of its
-// words comes back as the message.
+// words comes back as the message, and so does a settings file that is not a regular one when
+// the remembered way is to be read (SettingsFileFault).
 std::variant<TPrintOptions, QString> OptionsFromEnvironment();
 
 } // namespace tovrak

@@ -1,6 +1,7 @@
 #include "platform/base/IniFile.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,12 @@
 #include <QSaveFile>
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    TRegularFileRead read = ReadRegularFile(fileName);
+    if (!read.Ok()) {
+        FReadError = read.Error;
         return;
-    QString text = QString::fromUtf8(file.readAll());
+    }
+    QString text = QString::fromUtf8(read.Bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (text.isEmpty())
@@ -92,6 +95,10 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
     return ok ? value : def;
 }
 
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const QString text = key + QLatin1Char('=') + value;
     const int line = KeyLine(section, key);
@@ -114,6 +121,10 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
     WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {

@@ -1,13 +1,43 @@
 #include "platform/os/DynamicLibrary.h"
 
+#include <cstddef>
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
 QString LastDlError(const QString& fallback) {
     const char* text = dlerror();
     return text ? QString::fromLocal8Bit(text) : fallback;
+}
+
+// The file of a bare library name in the folders the executable's own search looks in (its run
+// path with $ORIGIN expanded, LD_LIBRARY_PATH, the system's folders), in that order; empty when
+// none holds it. dlopen searches the run path of the object that calls it, and a wrapper around
+// dlopen (the sanitizers' interceptor) takes the executable's place there, losing $ORIGIN.
+QByteArray FindInProgramSearchPath(const QByteArray& name) {
+    void* program = dlopen(nullptr, RTLD_NOW);
+    if (!program)
+        return {};
+    QByteArray found;
+    Dl_serinfo size{};
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
+        std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+        *info = size;
+        if (dlinfo(program, RTLD_DI_SERINFO, info) == 0)
+            for (unsigned i = 0; i < info->dls_cnt && found.isEmpty(); ++i) {
+                const QByteArray file = QByteArray(info->dls_serpath[i].dls_name) + '/' + name;
+                struct stat st {};
+                if (::stat(file.constData(), &st) == 0 && S_ISREG(st.st_mode))
+                    found = file;
+            }
+    }
+    dlclose(program);
+    return found;
 }
 
 } // namespace
@@ -35,7 +65,10 @@ TDynamicLibrary& TDynamicLibrary::operator=(TDynamicLibrary&& other) noexcept {
 bool TDynamicLibrary::Load(const QString& nameOrPath) {
     Unload();
     dlerror();
-    const QByteArray file = nameOrPath.toLocal8Bit();
+    QByteArray file = nameOrPath.toLocal8Bit();
+    if (!file.contains('/'))
+        if (const QByteArray found = FindInProgramSearchPath(file); !found.isEmpty())
+            file = found;
     FHandle = dlopen(file.constData(), RTLD_NOW);
     if (!FHandle) {
         FErrorText = LastDlError(

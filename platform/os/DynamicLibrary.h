@@ -14,8 +14,11 @@ public:
     TDynamicLibrary& operator=(TDynamicLibrary&& other) noexcept;
 
     // Loads a library by file name (found by the usual library search and the executable's run
-    // path) or by path, resolving all symbols now (dlopen, RTLD_NOW). A library already loaded by
-    // this object is unloaded first. False with ErrorText() on failure.
+    // path) or by path, resolving all symbols now (dlopen, RTLD_NOW). A file name is first looked
+    // for in the executable's search folders ($ORIGIN expanded) and loaded by its full path, so
+    // that a library beside the executable is found also where dlopen is wrapped (sanitizer
+    // builds). A library already loaded by this object is unloaded first. False with ErrorText()
+    // on failure.
     bool Load(const QString& nameOrPath);
     // Takes a library that some part of the process has loaded already (RTLD_NOLOAD): false, and
     // nothing loaded, when it is not loaded. Unload then leaves it loaded for its other users.

@@ -88,6 +88,8 @@ void TDBEdit::UpdateRecord() {
     TField* field = Field();
     if (!field || !isModified())
         return;
+    if (OnValidateText)
+        OnValidateText(text());
     field->SetText(text()); // a refusal leaves the text and the modified flag
     setModified(false);
 }

@@ -2,6 +2,7 @@
 // A line edit bound to one field of a data source's dataset: shows the field's Text() and writes
 // what the operator typed back with SetText, when it loses the focus or when the dataset posts.
 #include <QLineEdit>
+#include <functional>
 #include <memory>
 
 class TDataSet;
@@ -33,6 +34,9 @@ public:
     // Writes the text into the field when the operator changed it; EDatabaseError when the field
     // refuses it (the text stays).
     void UpdateRecord();
+    // Runs with the typed text before it is written; an exception it throws refuses the text as
+    // the field's own check does (the text stays in the box, modified).
+    std::function<void(const QString& text)> OnValidateText;
     // Shows the field's current value, forgetting what was typed.
     void Reload();
 

@@ -314,3 +314,22 @@ TEST_F(MainListTest, RecipientBoxAndLinkLabelAsTheOperatorFindsThem) {
     EXPECT_EQ(Window->KelLinkLabel1->Target(), TMain::WebAddress);
     EXPECT_EQ(Window->KelLinkLabel1->accessibleName(), TMain::WebAddress);
 }
+
+// The lists cannot delete: F6 there asks no question (it may tell how orders are changed) and
+// leaves the orders as they are.
+TEST_F(MainListTest, F6OnAListAsksNothing) {
+    for (int page = 0; page < 3; ++page) {
+        Window->PageControl1->setCurrentIndex(page);
+        TKelDBGrid* grid = static_cast<TKelDBGrid*>(Window->PageControl1->currentWidget());
+        TDataSet* list = grid->DataSet();
+        const int before = list->RecordCount();
+        ASSERT_GT(before, 0) << page;
+        const std::size_t messages = Seam.Messages().size();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F6);
+        for (std::size_t i = messages; i < Seam.Messages().size(); ++i)
+            EXPECT_NE(Seam.Messages()[i].Type, mtConfirmation)
+                << page << ": " << Seam.Messages()[i].Text.toStdString();
+        EXPECT_EQ(list->RecordCount(), before) << page;
+    }
+}

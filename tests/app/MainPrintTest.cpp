@@ -1,10 +1,14 @@
 // The print job file "ZOREL.txt" and the hand-off to the printing library.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
 
 #include "app/Main.h"
+#include "components/controls/UStatusBarSec.h"
 #include "components/grid/KelDBGrid.h"
 #include "platform/db/Formats.h"
 #include "platform/ui/SpinEdit.h"
@@ -73,7 +77,7 @@ TEST_F(MainPrintTest, BudgetOrderLineHoldsEveryValueInItsSlot) {
         {"f0", "Банка ДСК ЕАД     ", "a string padded to its width + 1"},
         {"f1", QString(18, ' '), "a blank string takes its whole slot"},
         {"f3", "15 септември 2024 ", "the long date with the Bulgarian month name"},
-        {"f10", "1234,5       ", "the general number form with the decimal comma"},
+        {"f10", "1234,50      ", "two decimals after the decimal comma"},
         {"f11", QString(35, QChar(u'Ж')) + ' ', "a full-width string is followed by one blank"},
         {"f14", "01092024 ", "ddmmyyyy"},
         {"f26", "160924 ", "ddmmyy"},
@@ -217,4 +221,118 @@ TEST_F(MainPrintTest, JobFileReplacesASymbolicLinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(JobLines().size(), 3);
     EXPECT_EQ(QDir(Home.Path()).entryList({"ZOREL.txt.*"}, QDir::Files), QStringList())
         << "no temporary file left behind";
+}
+
+// Stored amounts with more decimals (came in past the edit form) are printed with the digits of
+// the cents their words name: two decimals, rounded half up, never an exponent. Read back from
+// the PDF the printing library writes.
+TEST_F(MainPrintTest, PrintedDigitsAndWordsOfAStoredAmountAgree) {
+    const struct {
+        double Stored;
+        const char* Digits;
+        const char* Words;
+    } cases[] = {
+        {0.005, "0,01", "нула евро и 01 евроцент"},
+        {1.005, "1,01", "едно евро и 01 евроцент"},
+        {2.675, "2,68", "две евро и 68 евроцента"},
+        {1234.565, "1234,57", "хиляда двеста тридесет и четири евро и 57 евроцента"},
+        {1e-7, "0,00", "нула евро"},
+        {999999999.99, "999999999,99",
+         "деветстотин деветдесет и девет милиона деветстотин деветдесет и девет хиляди "
+         "деветстотин деветдесет и девет евро и 99 евроцента"},
+    };
+    for (const auto& c : cases) {
+        const int id = AddOrder(TOrderKind::PlNarData, {{"f9", "EUR"}, {"f10", 1.0}});
+        Window->Database1.Execute("UPDATE PlNarData SET F10 = ? WHERE ID = ?", {c.Stored, id});
+    }
+    RefreshLists();
+    Window->PageControl1->setCurrentIndex(0);
+    Window->SpinEdit5->SetText("1");
+    Window->SpinEdit6->SetText("1");
+    TQuery& list = Window->qryPlNarData;
+    for (int recNo = 1; recNo <= list.RecordCount(); ++recNo) {
+        list.SetRecNo(recNo);
+        Window->KelDBGrid1->SelectedRows().Insert(list.GetBookmark());
+    }
+    const QString pdf = Home.File("amounts.pdf");
+    qputenv("TOVRAK_PDF", pdf.toLocal8Bit());
+    Window->PrintLibraryName = QStringLiteral(TOVRAK_LIBRARY);
+    Window->FlatBtn2Click(nullptr);
+    qunsetenv("TOVRAK_PDF");
+    ASSERT_TRUE(Seam.Messages().empty()) << Seam.Messages()[0].Text.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(Slot(JobLines(), i, "f10").trimmed(), QString::fromUtf8(cases[i].Digits));
+    QProcess text;
+    text.start("pdftotext", {"-raw", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
+    ASSERT_GE(pages.size(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString page = QString(pages[i]).replace('\n', ' ');
+        EXPECT_TRUE(page.contains(QString::fromUtf8(cases[i].Digits))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromUtf8(cases[i].Words))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QRegularExpression("\\d[eE][-+]?\\d"))) << page.toStdString();
+    }
+}
+
+// „Копия“ takes whole numbers from 1 to 99 and „На стр.“ from 1 to the forms of the active kind
+// that fit the sheet from „Отгоре“ at „Мащаб Y“ (worked out by hand: a budget order 129.8 mm and
+// a transfer 89.5 mm high at 85 %, a transfer 52.6 mm at 50 %); a refused typing is told.
+TEST_F(MainPrintTest, CopiesAndFormsPerSheetTakeOnlyWholeNumbersInBounds) {
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    TSpinEdit* copies = Window->SpinEdit5;
+    TSpinEdit* perSheet = Window->SpinEdit6;
+    EXPECT_EQ(copies->MinValue(), 1);
+    EXPECT_EQ(copies->MaxValue(), 99);
+    const struct {
+        int Page;
+        const char* Top;
+        const char* ScaleY;
+        int Fit;
+    } bounds[] = {{0, "5", "85", 2}, {1, "5", "85", 3},   {2, "5", "85", 3},
+                  {1, "5", "50", 5}, {1, "200", "85", 1}, {0, "5", "x", 99}};
+    for (const auto& b : bounds) {
+        Window->PageControl1->setCurrentIndex(b.Page);
+        Window->SpinEdit2->SetText(b.Top);
+        Window->SpinEdit4->SetText(b.ScaleY);
+        EXPECT_EQ(perSheet->MinValue(), 1) << b.Page << " " << b.Top << " " << b.ScaleY;
+        EXPECT_EQ(perSheet->MaxValue(), b.Fit) << b.Page << " " << b.Top << " " << b.ScaleY;
+    }
+    Window->SpinEdit2->SetText("5");
+    Window->SpinEdit4->SetText("85");
+    Window->PageControl1->setCurrentIndex(1);
+    const struct {
+        TSpinEdit* Spin;
+        const char* Typed;
+        const char* Shown;
+        const char* Notice; // empty: nothing refused
+    } typing[] = {
+        {perSheet, "3", "3", ""},
+        {perSheet, "4", "", "„На стр.“ приема само цели числа от 1 до 3"},
+        {perSheet, "2a", "2", "„На стр.“ приема само цели числа от 1 до 3"},
+        {copies, "12", "12", ""},
+        {copies, "abc", "", "„Копия“ приема само цели числа от 1 до 99"},
+        {copies, "100", "10", "„Копия“ приема само цели числа от 1 до 99"},
+    };
+    for (const auto& t : typing) {
+        t.Spin->setFocus();
+        t.Spin->SetText("");
+        Window->ShowNotice(QString());
+        QTest::keyClicks(t.Spin, QString::fromUtf8(t.Typed));
+        EXPECT_EQ(t.Spin->Text(), QString::fromUtf8(t.Shown)) << t.Typed;
+        const QString shown = Window->UStatusBarSec1->Panel(2)->Text();
+        if (*t.Notice)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(t.Notice)))
+                << t.Typed << ": " << shown.toStdString();
+        else
+            EXPECT_EQ(shown, QString()) << t.Typed;
+    }
+    // Left empty, the box gets its last good number back.
+    copies->setFocus();
+    copies->SetText("7");
+    copies->SetText("");
+    Window->SpinEdit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(copies->Text(), "7");
 }

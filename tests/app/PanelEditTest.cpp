@@ -201,6 +201,54 @@ TEST_P(PanelEditForms, TabVisitsTheBoxesInFieldOrder) {
     }
 }
 
+// An amount with more than two decimals is refused where it is typed, with the one message, the
+// typing kept; trailing zeros and two decimals are accepted.
+TEST_P(PanelEditForms, AmountWithMoreThanTwoDecimalsIsRefusedAsTyped) {
+    const TFormKind& kind = GetParam();
+    TOrderTable order(kind.Table);
+    order.Table.Append();
+    std::unique_ptr<TPaperFormEdit> form = kind.Make(&order.Source);
+    TDBEdit* amount = nullptr;
+    for (TDBEdit* edit : form->DBEdits())
+        if (edit->DataField().compare(QLatin1String(paperforms::PaperForm(kind.Paper).AmountField),
+                                      Qt::CaseInsensitive) == 0)
+            amount = edit;
+    ASSERT_NE(amount, nullptr);
+    TField* field = amount->Field();
+    ASSERT_NE(field, nullptr);
+    ShowActive(*form);
+    for (const char* typed : {"1234,565", "0,001", "2.675", "0,0000001"}) {
+        TDialogSeam seam;
+        Focus(amount);
+        amount->selectAll();
+        TypeText(amount, QString::fromUtf8(typed));
+        Click(form->FlatBtn1);
+        QTest::qWait(0);
+        ASSERT_EQ(seam.Messages().size(), 1u) << typed;
+        EXPECT_EQ(
+            seam.Messages()[0].Text,
+            QString::fromUtf8("Сумата може да има най-много два знака след десетичната запетая."))
+            << typed;
+        EXPECT_EQ(seam.Messages()[0].Type, mtError);
+        EXPECT_EQ(amount->text(), QString::fromUtf8(typed)) << "the typing stays";
+        EXPECT_TRUE(field->IsNull()) << typed << ": nothing stored";
+        EXPECT_EQ(form->ModalResult(), mrNone) << typed << ": the form stays open";
+    }
+    const struct {
+        const char* Typed;
+        double Stored;
+    } accepted[] = {{"1234,57", 1234.57}, {"1,500", 1.5}, {"12", 12}};
+    for (const auto& c : accepted) {
+        TDialogSeam seam;
+        Focus(amount);
+        amount->selectAll();
+        TypeText(amount, QString::fromUtf8(c.Typed));
+        Focus(form->DBEdits().front());
+        EXPECT_TRUE(seam.Messages().empty()) << c.Typed;
+        EXPECT_DOUBLE_EQ(field->AsFloat(), c.Stored) << c.Typed;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PanelEditForms, ::testing::ValuesIn(kFormKinds),
                          [](const auto& info) { return std::string(info.param.Name); });
 

@@ -2,9 +2,11 @@
 
 #include "platform/base/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,6 +79,39 @@ TEST(IniFile, UnwritableFileThrows) {
     WriteAll(dir.filePath("plain"), "x");
     TIniFile ini(dir.filePath("plain/inside.ini"));
     EXPECT_THROW(ini.WriteInteger("0", "A", 1), EError);
+}
+
+// Only a regular file is read: a named pipe, a device or a folder of the ini file's name reads as
+// empty at once, with what it is named, instead of hanging the reader or reading without end.
+TEST(IniFile, ReadsOnlyARegularFile) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(dir.path()).mkdir("folder.ini");
+    WriteAll(dir.filePath("plain.ini"), "[S]\nA=1\n");
+    const struct {
+        QString File;
+        const char* Error; // part of ReadError()
+        int A;
+    } cases[] = {
+        {fifo, "именуван канал", 0},        {dir.filePath("folder.ini"), "папка", 0},
+        {"/dev/zero", "устройство", 0},     {dir.filePath("missing.ini"), "", 0},
+        {dir.filePath("plain.ini"), "", 1},
+    };
+    for (const auto& c : cases) {
+        const TIniFile ini(c.File);
+        EXPECT_EQ(ini.ReadInteger("S", "A", 0), c.A) << c.File.toStdString();
+        if (*c.Error)
+            EXPECT_TRUE(ini.ReadError().contains(QString::fromUtf8(c.Error)))
+                << c.File.toStdString() << ": " << ini.ReadError().toStdString();
+        else
+            EXPECT_EQ(ini.ReadError(), QString()) << c.File.toStdString();
+    }
+    // Written, the pipe is replaced by a regular file.
+    TIniFile ini(fifo);
+    ini.WriteInteger("S", "A", 7);
+    EXPECT_EQ(TIniFile(fifo).ReadInteger("S", "A", 0), 7);
+    EXPECT_EQ(TIniFile(fifo).ReadError(), QString());
 }
 
 } // namespace

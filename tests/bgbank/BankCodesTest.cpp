@@ -1,7 +1,10 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
 
 #include "libs/bgbank/BankCodes.h"
 
@@ -114,3 +117,26 @@ TEST(BankCodes, AFileAddsAndOverridesRowsAndReportsBadLines) {
 
 } // namespace
 } // namespace bgbank
+
+namespace {
+
+// An override file that is a named pipe or a folder is refused with a fault, at once; the
+// built-in table stays.
+TEST(BankCodes, AnOverrideThatIsNotARegularFileIsAFault) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("BankCodes.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
+    const bgbank::TBankCodes builtIn = bgbank::TBankCodes::BuiltIn();
+    for (const auto& [path, what] : {std::pair{fifo, "именуван канал (FIFO)"},
+                                     std::pair{dir.filePath("folder.txt"), "папка"}}) {
+        const bgbank::TBankCodes banks = bgbank::TBankCodes::Load(path);
+        EXPECT_EQ(banks.Count(), builtIn.Count());
+        ASSERT_EQ(banks.Faults().size(), 1) << path.toStdString();
+        EXPECT_TRUE(banks.Faults()[0].contains(path));
+        EXPECT_TRUE(banks.Faults()[0].contains(QString::fromUtf8(what)))
+            << banks.Faults()[0].toStdString();
+    }
+}
+
+} // namespace

@@ -23,13 +23,19 @@ void Place(const tovrak::TTovrakJob& job) {
     const qint64 sheets = tovrak::SheetCount(int(job.Orders.size()), job.Copies, job.PerSheet);
     Require(sheets >= 1 && sheets <= tovrak::MaxSheets);
     // The first and the last forms are enough to reach every edge of the arithmetic.
-    for (qint64 index : {qint64(0), forms / 2, forms - 1}) {
+    for (qint64 index :
+         {qint64(0), forms / 2, forms - 1, std::min<qint64>(job.PerSheet, forms) - 1}) {
         const tovrak::TPlacement place = tovrak::PlaceForm(index, job.Copies, job.PerSheet);
         Require(place.Order >= 0 && place.Order < int(job.Orders.size()));
         Require(place.Copy >= 0 && place.Copy < job.Copies);
         Require(place.Sheet >= 0 && place.Sheet < sheets);
         Require(place.Slot >= 0 && place.Slot < job.PerSheet);
         const QRectF formMm = tovrak::FormRectMm(job, form, place.Slot);
+        // Settings the check let through keep every form of a sheet on the A4 sheet.
+        constexpr double slack = 1e-6;
+        Require(formMm.left() >= -slack && formMm.top() >= -slack &&
+                formMm.right() <= paperforms::SheetWidthMm + slack &&
+                formMm.bottom() <= paperforms::SheetHeightMm + slack);
         for (const tovrak::TJobField& field : job.Fields)
             if (const paperforms::TBox* box = paperforms::FindBox(form.Kind, field.Name))
                 (void)tovrak::BoxRectMm(job, formMm, box->Rect());

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(jobfile store)
+[ ${#targets[@]} -eq 0 ] && targets=(jobfile store amount bankcodes ini)
 
 # clang and its runtimes (libFuzzer, the sanitizers), installed when missing.
 tools/install_packages.sh clang libclang-rt-14-dev

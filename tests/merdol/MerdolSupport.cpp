@@ -131,7 +131,8 @@ void FillBudgetLikeTable(TkbmMemTable& table, int rows, int longRow) {
         set("f9", i % 3 == 2 ? "BGN" : "EUR");
         table.FieldByName("f10")->SetAsFloat(1000.0 + i * 13.37);
         set("f11", QStringLiteral("Данък по фактура %1 от септември").arg(1000 + i));
-        set("f12", "за трето тримесечие");
+        set("f12", i == 1 ? QStringLiteral("за трето\u0001тримесечие") // a control character
+                          : QStringLiteral("за трето тримесечие"));
         set("f13", QStringLiteral("Фактура %1").arg(i));
         table.FieldByName("f14")->SetAsDate(QDate(2026, 9, 1));
         table.FieldByName("f15")->SetAsDate(QDate(2026, 7, 1));

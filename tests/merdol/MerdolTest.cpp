@@ -182,6 +182,27 @@ TEST_F(MerdolFixture, UnknownModeWritesNothing) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(MerdolFixture, EmptyListIsReportedAndAListWithoutVisibleFieldsRefused) {
+    const QString pdf = Dir.filePath("empty.pdf");
+    TkbmMemTable empty;
+    empty.AddFieldDef("Name", TFieldType::ftString, 30);
+    empty.AddFieldDef("Amount", TFieldType::ftFloat);
+    empty.CreateTable();
+    empty.Open();
+    empty.FieldByName("Amount")->SetDisplayFormat("0.00");
+    EXPECT_EQ(Call("directspravka", pdf, "Плащания", "", &empty), 0);
+    EXPECT_TRUE(RunTool("pdftotext", {"-layout", pdf, "-"}).contains("Общо (0 бр.)"));
+    empty.FieldByName("Name")->SetVisible(false);
+    empty.FieldByName("Amount")->SetVisible(false);
+    const std::pair<const char*, const char*> modes[] = {{"directspravka", "none.pdf"},
+                                                         {"directredactor", "none.odt"},
+                                                         {"directecxel", "none.xlsx"}};
+    for (const auto& [mode, name] : modes) {
+        EXPECT_EQ(Call(mode, Dir.filePath(name), "Плащания", "", &empty), 1) << mode;
+        EXPECT_FALSE(QFile::exists(Dir.filePath(name))) << mode;
+    }
+}
+
 TEST(ReportWorkbook, ExcelFormatsFromDisplayFormats) {
     EXPECT_EQ(ExcelFormat("0.00", false), "0.00");
     EXPECT_EQ(ExcelFormat("", false), "General");

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -302,6 +304,47 @@ TEST(ReportOutput, AFileNoProgramOpensIsToldWithItsPlace) {
             << mode << ": " << told.toStdString();
         EXPECT_TRUE(told.contains("не може да бъде отвор")) << told.toStdString();
         QFile::remove(dir.filePath("Documents/ZOREL/") + written[0]);
+    }
+}
+
+TEST(ReportOutput, LongWorkShowsAProgressWindowWhoseCancelLeavesNoFile) {
+    QTemporaryDir dir;
+    TkbmMemTable table;
+    // Enough rows that each write takes many times the half second after which the window shows.
+    FillBudgetLikeTable(table, 50000);
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load(MERDOL_LIBRARY));
+    auto entry = library.Function<TPotrebitelskiMerdol>(MerdolEntryPoint);
+    TEnvGuard output("MERDOL_OUTPUT", nullptr);
+    TEnvGuard home("HOME", dir.path());
+    TEnvGuard config("XDG_CONFIG_HOME", dir.filePath(".config"));
+    for (const char* mode : {"directredactor", "directecxel"}) {
+        QString button;
+        std::vector<QString> boxes;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    button = cancel->text();
+                progress->cancel();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes.push_back(box->text());
+                box->accept();
+            }
+        });
+        answer.start(50);
+        const TMasVar parameters({{mode, "", false}, {"Title", "Справка", true}});
+        std::int32_t one = 1;
+        EXPECT_EQ(entry(false, "", "", ".", 0, &table, 1, &one, "TARNIKS", "Operator", 0, 0, 0,
+                        parameters.Data()),
+                  1)
+            << mode << ": stopped";
+        EXPECT_EQ(button, "Отказ") << mode;
+        EXPECT_TRUE(boxes.empty()) << mode << ": a stop is not an error";
+        EXPECT_TRUE(
+            QDir(dir.filePath("Documents/ZOREL")).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << mode << ": nothing half-written";
     }
 }
 

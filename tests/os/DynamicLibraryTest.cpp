@@ -31,6 +31,16 @@ TEST(DynamicLibrary, RealSymbolIsCalledAndMissingSymbolIsReported) {
     EXPECT_FALSE(lib.IsLoaded());
 }
 
+// A bare name is found in the program's run path ($ORIGIN expanded), as the program finds its
+// printing library beside it; sanitizer builds too, whose dlopen loses the caller's $ORIGIN.
+TEST(DynamicLibrary, BareNameIsFoundInTheProgramsRunPath) {
+    TDynamicLibrary lib;
+    ASSERT_TRUE(lib.Load("libzorel_os_probe.so")) << lib.ErrorText().toStdString();
+    auto probe = lib.Function<int (*)()>("ZorelOsProbe");
+    ASSERT_NE(probe, nullptr) << lib.ErrorText().toStdString();
+    EXPECT_EQ(probe(), 42);
+}
+
 TEST(DynamicLibrary, MoveHandsOverTheLoadedLibrary) {
     TDynamicLibrary first("libm.so.6");
     ASSERT_TRUE(first.IsLoaded());

@@ -118,3 +118,89 @@ TEST(TovrakLayoutTest, EveryFieldOfTheLayoutNeedsABox) {
 
 } // namespace
 } // namespace tovrak
+
+namespace tovrak {
+namespace {
+
+// Every form of the fullest sheet is checked, not only the first; the refusal names the setting
+// and the value that fits. Limits worked out by hand: a form is 640 px wide, a transfer 421 px
+// and a budget order 611 px high, 0.25 mm per pixel at 100 %.
+TEST(TovrakLayoutTest, EveryFormOfASheetMustLieOnIt) {
+    struct {
+        int Kind, Left, Top, ScaleX, ScaleY, PerSheet, Orders, Copies;
+        const char* Refusal; // empty: printable
+        const char* Reason;
+    } const cases[] = {
+        {1, 5, 5, 85, 85, 2, 5, 2, "", "initial settings, transfer"},
+        {2, 5, 5, 85, 85, 2, 5, 2, "", "initial settings, budget"},
+        {1, 5, 5, 85, 85, 3, 5, 1, "", "three transfers end at 273.4 mm"},
+        {1, 5, 5, 85, 85, 4, 5, 1, "На стр.: най-много 3 бланки с тези мащаби",
+         "the fourth transfer runs off at 363 mm"},
+        {1, 5, 5, 85, 85, 50, 6, 1, "На стр.: най-много 3 бланки с тези мащаби",
+         "fifty places, six forms"},
+        {2, 5, 5, 85, 85, 3, 5, 1, "На стр.: най-много 2 бланки с тези мащаби",
+         "the third budget order is cut"},
+        {2, 5, 5, 85, 85, 3, 1, 2, "", "three places, two forms: the sheet holds two"},
+        {1, 5, 5, 100, 150, 2, 2, 1, "На стр.: най-много 1 бланка с тези мащаби",
+         "a transfer at 150 % is 157.9 mm high"},
+        {2, 5, 5, 85, 85, 1, 1, 1, "", "one budget order"},
+        {1, 80, 5, 85, 85, 1, 1, 1, "\"Отляво\" 80 mm", "136 mm wide from 80 mm"},
+        {1, 80, 5, 85, 85, 1, 1, 1, "Отляво: най-много 74 mm с тези мащаби", "the left limit"},
+        {1, -1, 5, 85, 85, 1, 1, 1, "Отляво: най-малко 0 mm", "left of the sheet"},
+        {1, 5, -3, 85, 85, 1, 1, 1, "Отгоре: най-малко 0 mm", "above the sheet"},
+        {1, 5, 5, 150, 100, 1, 1, 1, "Мащаб X: най-много 128 % с това отместване отляво",
+         "240 mm wide"},
+        {2, 5, 5, 85, 250, 1, 1, 1, "Мащаб Y: най-много 191 % с това отместване отгоре",
+         "a budget order 381.9 mm high"},
+        {2, 5, 400, 85, 85, 1, 1, 1, "Отгоре: най-много 167 mm с тези мащаби", "below the sheet"},
+        {1, 300, 5, 100000, 85, 1, 1, 1, "Отляво: най-много 208 mm", "off at any scale"},
+    };
+    for (const auto& c : cases) {
+        TTovrakJob job;
+        job.Kind = c.Kind;
+        job.Left = c.Left;
+        job.Top = c.Top;
+        job.ScaleX = c.ScaleX;
+        job.ScaleY = c.ScaleY;
+        job.PerSheet = c.PerSheet;
+        job.Copies = c.Copies;
+        job.Orders.assign(size_t(c.Orders), QStringList());
+        const QString message = CheckJobPrintable(job, "ZOREL.txt");
+        if (QString::fromUtf8(c.Refusal).isEmpty()) {
+            EXPECT_EQ(message, QString()) << c.Reason;
+            // Then every placed form lies on the sheet.
+            const auto& form = paperforms::PaperForm(OrderKind(job));
+            for (int slot = 0; slot < std::min(c.PerSheet, c.Orders * c.Copies); ++slot) {
+                const QRectF rect = FormRectMm(job, form, slot);
+                EXPECT_TRUE(QRectF(0, 0, 210, 297).contains(rect)) << c.Reason << " slot " << slot;
+            }
+        } else {
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.Refusal)))
+                << c.Reason << ": " << message.toStdString();
+            EXPECT_TRUE(message.contains("ZOREL.txt")) << c.Reason;
+        }
+    }
+}
+
+// The largest "На стр." named is the largest that prints: one more is refused.
+TEST(TovrakLayoutTest, TheNamedLimitIsTheLargestThatFits) {
+    for (int kind : {1, 2, 3})
+        for (int top : {0, 5, 40})
+            for (int scaleY = 50; scaleY <= 150; scaleY += 5) {
+                const auto& form = *paperforms::PaperFormOfJobCode(kind);
+                const int fit = paperforms::FormsThatFit(form, top, scaleY);
+                ASSERT_GE(fit, 1) << kind << " " << top << " " << scaleY;
+                const paperforms::TSheetSettings settings{5, top, 85, scaleY, fit};
+                EXPECT_FALSE(paperforms::CheckSheet(form, settings, fit).has_value());
+                const paperforms::TSheetSettings more{5, top, 85, scaleY, fit + 1};
+                const auto fault = paperforms::CheckSheet(form, more, fit + 1);
+                ASSERT_TRUE(fault.has_value());
+                EXPECT_EQ(fault->Setting, paperforms::TSheetSetting::ssPerSheet);
+                EXPECT_EQ(fault->Limit, fit);
+                EXPECT_LE(top + fit * paperforms::FormHeightMm(form, scaleY), 297.0 + 1e-9);
+                EXPECT_GT(top + (fit + 1) * paperforms::FormHeightMm(form, scaleY), 297.0);
+            }
+}
+
+} // namespace
+} // namespace tovrak

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 
@@ -139,6 +140,88 @@ INSTANTIATE_TEST_SUITE_P(
         TPdfCase{3, 1, 1, 3, 1, 0, 0, 90, 100, "three places, one form"}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
+// No order is ever left out: for a table of settings (N = 1 to 6 forms to a sheet, scales from
+// 50 to 150 %, each kind) the PDF holds orders x copies forms, each whole on an A4 page. Settings
+// that would put a form off the sheet are refused, naming the setting and the value that fits
+// (worked out here from the forms' sizes); printed with that value, every form is there again.
+TEST(TovrakPdfOrderTest, EveryOrderIsPrintedOrTheSettingsAreRefused) {
+    const int scales[] = {50, 75, 100, 125, 150};
+    const int orders = 4, copies = 2, forms = orders * copies, top = 5, left = 5;
+    const char* const names[] = {"ПЪРВИ", "ВТОРИ", "ТРЕТИ", "ЧЕТВЪРТИ"};
+    for (int kind : {1, 2, 3}) {
+        const std::vector<TFieldSpec>& fields =
+            kind == 2 ? test::PlNarFields() : test::TransferFields();
+        std::vector<std::string> dataLines;
+        for (const char* name : names) {
+            std::vector<std::string> values(fields.size());
+            values[4] = std::string("ПОЛУЧАТЕЛ") + name; // f4 / F4
+            values[kind == 2 ? 10 : 9] = "100";
+            values[kind == 2 ? 9 : 8] = "EUR";
+            dataLines.push_back(test::DataLine(fields, values));
+        }
+        const double heightPx = kind == 2 ? 611 : 421;
+        for (int perSheet = 1; perSheet <= 6; ++perSheet) {
+            int scaleX = scales[(perSheet + kind) % 5], scaleY = scales[(perSheet + 2 * kind) % 5];
+            int n = perSheet;
+            const std::string reason = "kind " + std::to_string(kind) +
+                                       ", N = " + std::to_string(n) + ", scales " +
+                                       std::to_string(scaleX) + " / " + std::to_string(scaleY);
+            TTempFolder folder;
+            const std::string pdf = folder.File("out.pdf");
+            const auto print = [&] {
+                fs::remove(pdf);
+                test::WriteBytes(
+                    folder.File("ZOREL.txt"),
+                    test::JobFileBytes(test::HeaderLine(kind, left, top, scaleX, scaleY, copies, n),
+                                       test::LayoutLine(fields), dataLines));
+                return PrintThroughLibrary(folder.File("ZOREL.txt"), pdf);
+            };
+            std::string errors = print();
+            // Worked out by hand: 160 mm wide and heightPx / 4 mm high at 100 %.
+            const int widestX = int((210.0 - left) * 100 / 160 + 1e-9);
+            if (scaleX > widestX) {
+                ASSERT_FALSE(fs::exists(pdf)) << reason;
+                EXPECT_NE(errors.find("Мащаб X: най-много " + std::to_string(widestX) + " %"),
+                          std::string::npos)
+                    << reason << ": " << errors;
+                scaleX = widestX;
+                errors = print();
+            }
+            const int fit = int((297.0 - top) / (heightPx * 0.25 * scaleY / 100) + 1e-9);
+            ASSERT_GE(fit, 1) << reason;
+            if (n > fit) {
+                ASSERT_FALSE(fs::exists(pdf)) << reason;
+                EXPECT_NE(errors.find("На стр.: най-много " + std::to_string(fit) +
+                                      (fit == 1 ? " бланка" : " бланки") + " с тези мащаби"),
+                          std::string::npos)
+                    << reason << ": " << errors;
+                n = fit;
+                errors = print();
+            }
+            ASSERT_TRUE(fs::exists(pdf)) << reason << ": " << errors;
+            const std::vector<std::string> pages = Pages(pdf);
+            EXPECT_EQ(int(pages.size()), (forms + n - 1) / n) << reason;
+            int printed = 0;
+            for (const TWord& word : Words(pdf)) {
+                if (word.Text.rfind("ПОЛУЧАТЕЛ", 0) != 0)
+                    continue;
+                ++printed;
+                EXPECT_GE(word.XMin, 0) << reason;
+                EXPECT_GE(word.YMin, 0) << reason;
+                EXPECT_LE(word.XMax, 595.3) << reason << ": " << word.Text << " off the page";
+                EXPECT_LE(word.YMax, 841.9) << reason << ": " << word.Text << " off the page";
+            }
+            EXPECT_EQ(printed, forms) << reason << ": forms printed = orders x copies";
+            for (int o = 0; o < orders; ++o) {
+                int copiesFound = 0;
+                for (const std::string& page : pages)
+                    copiesFound += Count(page, std::string("ПОЛУЧАТЕЛ") + names[o]);
+                EXPECT_EQ(copiesFound, copies) << reason << ": order " << o;
+            }
+        }
+    }
+}
+
 TEST(TovrakPdfOrderTest, RealisticBudgetOrderReadsBackWordForWord) {
     std::vector<std::string> values(test::PlNarFields().size());
     values[0] = "ОББ АД";
@@ -173,13 +256,14 @@ TEST(TovrakPdfOrderTest, RealisticBudgetOrderReadsBackWordForWord) {
 TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
     const struct {
         const char* Amount;
+        const char* Digits; // as printed
         const char* Currency;
         const char* Words;
         int Lines;
     } cases[] = {
-        {"1234,5", "EUR", "хиляда двеста тридесет и четири евро и 50 евроцента", 1},
-        {"2,01", "BGN", "два лева и 01 стотинка", 1},
-        {"777777777,77", "BGN",
+        {"1234,5", "1234,50", "EUR", "хиляда двеста тридесет и четири евро и 50 евроцента", 1},
+        {"2,01", "2,01", "BGN", "два лева и 01 стотинка", 1},
+        {"777777777,77", "777777777,77", "BGN",
          "седемстотин седемдесет и седем милиона седемстотин седемдесет и седем хиляди "
          "седемстотин седемдесет и седем лева и 77 стотинки",
          2},
@@ -203,7 +287,7 @@ TEST(TovrakPdfOrderTest, TheAmountInWordsFillsItsBox) {
         std::string text;
         std::vector<double> lineTops;
         for (const TWord& word : Words(pdf)) {
-            if (word.Text == c.Amount || word.Text == c.Currency)
+            if (word.Text == c.Digits || word.Text == c.Currency)
                 continue;
             EXPECT_GE(word.XMin * mmPerPt, 5 + box.left() * s - tolerance) << word.Text;
             EXPECT_LE(word.XMax * mmPerPt, 5 + (box.left() + box.width()) * s + tolerance)
@@ -255,6 +339,45 @@ TEST(TovrakPdfFaultTest, FaultyJobGoesToStderrAndWritesNoPdf) {
     const std::string errors =
         PrintThroughLibrary(folder.File("ZOREL.txt"), folder.File("out.pdf"));
     EXPECT_NE(errors.find("не съществува"), std::string::npos) << "missing file: " << errors;
+}
+
+// The job file and the library's settings file are read only when they are regular files: a
+// named pipe (which no one writes), a device or a folder is refused at once with its name.
+TEST(TovrakPdfFaultTest, OnlyRegularFilesAreRead) {
+    TTempFolder folder;
+    const std::string fifo = folder.File("ZOREL.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder.File("folder.txt"));
+    const struct {
+        std::string Job;
+        const char* MessagePart;
+    } jobs[] = {
+        {fifo, "именуван канал (FIFO)"},
+        {folder.File("folder.txt"), "папка"},
+        {"/dev/zero", "устройство"},
+    };
+    for (const auto& job : jobs) {
+        const std::string errors = PrintThroughLibrary(job.Job, folder.File("out.pdf"));
+        EXPECT_FALSE(fs::exists(folder.File("out.pdf"))) << job.Job;
+        EXPECT_NE(errors.find(job.MessagePart), std::string::npos) << job.Job << ": " << errors;
+        EXPECT_NE(errors.find(job.Job), std::string::npos) << job.Job << ": " << errors;
+    }
+
+    const std::string settings = test::ConfigFolder() + "/Tovrak.ini";
+    fs::create_directories(test::ConfigFolder());
+    fs::remove(settings);
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    const std::string good = folder.File("good.txt");
+    test::WriteBytes(good, test::JobFileBytes("1;5;5;85;85;1;1;", "F0(1,17);",
+                                              {test::DataLine({{"F0", 17}}, {"ОББ АД"})}));
+    std::string errors = PrintThroughLibrary(good, folder.File("out.pdf"));
+    EXPECT_FALSE(fs::exists(folder.File("out.pdf")));
+    EXPECT_NE(errors.find("Tovrak.ini"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("именуван канал (FIFO)"), std::string::npos) << errors;
+    // The way of printing chosen in the environment needs no settings file.
+    errors = PrintThroughLibrary(good, folder.File("out.pdf"), {{"TOVRAK_FORM", "preprinted"}});
+    EXPECT_TRUE(fs::exists(folder.File("out.pdf"))) << errors;
+    fs::remove(settings);
 }
 
 TEST(TovrakHostTest, HostWithoutGuiApplicationGetsAMessageAndNoPdf) {
