@@ -37,6 +37,7 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/zorel $libdir/libTovrak.so ./usr/share/applications/zorel.desktop \
          ./usr/share/man/man1/zorel.1.gz ./usr/share/metainfo/bg.zorel.Zorel.metainfo.xml \
          ./usr/share/doc/zorel/copyright ./usr/share/doc/zorel/changelog.Debian.gz \
+         ./usr/share/doc/zorel/help/index.html ./usr/share/doc/zorel/help/keys.html \
          ./usr/share/icons/hicolor/scalable/apps/zorel.svg \
          ./usr/share/icons/hicolor/16x16/apps/zorel.png \
          ./usr/share/icons/hicolor/256x256/apps/zorel.png; do
