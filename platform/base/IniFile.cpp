@@ -166,11 +166,3 @@ void TIniFile::UpdateFile() {
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         throw EError(QStringLiteral("Файлът %1 не може да бъде записан.").arg(FFileName));
 }
-
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
