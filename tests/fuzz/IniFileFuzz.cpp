@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(ini.ReadError().isEmpty());
     // The section names as the file spells them: a line's text between "[" and the first "]".
     QStringList sections;
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)).remove('\r');
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size))
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']')))
