@@ -131,7 +131,7 @@ TPaymentFileOptions TPaymentFileOptions::Load() {
     options.Settings.Version = ini.ReadString(Section, QStringLiteral("Version"), "03") == "09"
                                    ? payments::TPainVersion::pv09
                                    : payments::TPainVersion::pv03;
-    options.Settings.Set = ini.ReadBool(Section, QStringLiteral("Latin"), false)
+    options.Settings.Set = ini.ReadInteger(Section, QStringLiteral("Latin"), 0) != 0
                                ? payments::TCharacterSet::csLatin
                                : payments::TCharacterSet::csCyrillic;
     options.Folder = ini.ReadString(Section, QStringLiteral("Folder"), QString());
@@ -147,8 +147,8 @@ void TPaymentFileOptions::SaveSettings() const {
     TIniFile ini(IniPath());
     ini.WriteString(Section, QStringLiteral("Version"),
                     Settings.Version == payments::TPainVersion::pv09 ? "09" : "03");
-    ini.WriteBool(Section, QStringLiteral("Latin"),
-                  Settings.Set == payments::TCharacterSet::csLatin);
+    ini.WriteInteger(Section, QStringLiteral("Latin"),
+                     Settings.Set == payments::TCharacterSet::csLatin ? 1 : 0);
 }
 
 // ---- messages --------------------------------------------------------------------------------

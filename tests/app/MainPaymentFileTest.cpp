@@ -216,7 +216,7 @@ TEST_F(MainPaymentFileTest, SettingsChooseVersionAndLetters) {
     RefreshLists();
     TIniFile ini(TPaymentFileOptions::IniPath());
     ini.WriteString("PaymentFile", "Version", "09");
-    ini.WriteBool("PaymentFile", "Latin", true);
+    ini.WriteInteger("PaymentFile", "Latin", 1);
     zorel::test::TEnvGuard out("ZOREL_PAYMENT_FILE", Out());
     ClickFileButton();
     EXPECT_TRUE(payments::PainFaults(Xml().toUtf8(), payments::TPainVersion::pv09).isEmpty());
