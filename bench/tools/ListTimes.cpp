@@ -3,8 +3,10 @@
 // the window:
 //   ListTimes FOLDER [SERVER_ADDRESS]
 // opening the budget list, sorting it by an unindexed column both ways, opening it with a date
-// filter, and the recipient list of the three tables; with the longest gap between two progress
-// calls of each step, which is how long the window would stand still.
+// filter and again without it, sorting it by the indexed date (with SQLite reading the ids and
+// reading them in the date's order beside), and the recipient list of the three tables; with the
+// longest gap between two progress calls of each step, which is how long the window would stand
+// still.
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -62,6 +64,22 @@ int main(int argc, char** argv) {
     list.SQL = QStringList{"select * from PlNarData", "where (F3 >= :Ot)", ""};
     list.ParamByName("Ot").SetAsDate(QDate(2024, 7, 1));
     Time("open with a date filter", list, [&] { list.Open(); });
+    // Unticking the filter: all rows again; a title click on the indexed „Дата“.
+    list.Close();
+    list.SQL = QStringList{"select * from PlNarData", "", ""};
+    Time("open again without the filter", list, [&] { list.Open(); });
+    Time("sort by F3 (indexed)", list, [&] { list.Reorder("order by F3"); });
+    list.Close();
+    // The limits: SQLite reading the ids, and its ordered read by the index, on the connection.
+    TQuery ids;
+    ids.Database = &db;
+    ids.SQL = QStringList{"select count(*), sum(rowid) from PlNarData"};
+    Time("  limit: SQLite reads the ids", ids, [&] { ids.Open(); });
+    ids.Close();
+    ids.SQL = QStringList{"select count(*), sum(k) from (select rowid as k from PlNarData "
+                          "order by F3)"};
+    Time("  limit: SQLite's ordered read by F3", ids, [&] { ids.Open(); });
+    ids.Close();
     TQuery recipients;
     recipients.Database = &db;
     recipients.SQL = QStringList{"select F4 from PlNarData", "union ", "select F4 from KrPrevData",

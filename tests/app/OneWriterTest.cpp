@@ -52,7 +52,7 @@ TEST_F(OneWriterTest, SecondWindowIsToldAndLooksOnly) {
     EXPECT_EQ(second->qryKrPrevData.RecordCount(), 1) << "the orders are shown";
     second->PopupMenu1Popup(nullptr);
     for (TMenuItem* item : {second->N1, second->N2, second->N3, second->N4, second->N5, second->N9,
-                            second->N11, second->N12})
+                            second->N11, second->N12, second->N14})
         EXPECT_FALSE(item->Enabled());
     EXPECT_TRUE(second->N10->Enabled()) << "exporting writes no order";
     EXPECT_TRUE(second->N7->Enabled());
