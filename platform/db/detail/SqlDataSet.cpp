@@ -228,7 +228,10 @@ bool TSqlDataSet::DoScanBeside(std::span<const std::int64_t> rowIds, std::span<c
         return false;
     // Each row id's place in the scan: by the id's offset in their range where the ids lie close
     // together, as they usually do, else by a sorted table of them.
-    const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());
+    // Not a structured binding: clang 14 cannot capture one in the lambda below.
+    const auto bounds = std::minmax_element(rowIds.begin(), rowIds.end());
+    const auto low = bounds.first;
+    const auto high = bounds.second;
     const std::int64_t base = *low;
     const std::uint64_t span = std::uint64_t(*high) - std::uint64_t(base);
     const bool dense = span / 4 <= rowIds.size();
