@@ -370,7 +370,10 @@ void TReportPrinter::PaintSheet(QPainter& p, double unit, const TGlyphs& glyphs,
         double Top, Bottom, Left, Right;
     };
     std::vector<TSpan> spans;
-    const auto [spanFrom, spanTo] = CaptionSpan(columnSheet);
+    // Not a structured binding: clang 14 cannot capture one in the lambdas below.
+    const auto span = CaptionSpan(columnSheet);
+    const auto spanFrom = span.first;
+    const auto spanTo = span.second;
     // The header row.
     p.fillRect(QRectF(left * unit, y * unit, (right - left) * unit, FHeaderHeight * unit),
                QColor(230, 230, 230));
