@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -89,6 +90,10 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     AttachOrderRules();
     AttachScriptCheck();
     AttachPaymentMarker();
+    // F1 anywhere opens the manual; Ctrl+Q closes as „Изход“ does.
+    QCoreApplication::instance()->installEventFilter(this);
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, [this] { FlatBtn1Click(FlatBtn1); });
     OnShow = [this] {
         if (!FShown) {
             FShown = true;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include "app/HelpWindow.h"
 #include "app/Main.h"
 #include "components/grid/KelDBGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -73,6 +74,14 @@ void TMain::RefuseListEdit() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    // F1 in any window of the program: the manual at the page about that window.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        Guarded([window] { THelpWindow::Open(window, THelpWindow::PageFor(window)); });
+        return true;
+    }
     auto* grid = qobject_cast<TKelDBGrid*>(watched);
     if (!grid || (grid != KelDBGrid1 && grid != KelDBGrid2 && grid != KelDBGrid3))
         return TForm::eventFilter(watched, event);
