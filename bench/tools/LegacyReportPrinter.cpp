@@ -100,7 +100,6 @@ constexpr double MarginMm = 12.0;
 constexpr double CellPointSize = 8.5;
 constexpr double TitlePointSize = 13.0;
 constexpr double PortraitWidthMm = 210.0 - 2 * MarginMm;
-constexpr double LandscapeWidthMm = 297.0 - 2 * MarginMm;
 // The smallest cell font a report shrinks to before it cuts texts.
 constexpr double MinPointSize = 5.5;
 // Room beside a cell's text, in character heights.

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         bar->PrepareSearchText();
         TDisableControlsGuard<TDataSet> controls(list);
         TRememberRecord remember(list);
-        int found = 0;
+        [[maybe_unused]] int found = 0; // the work itself is what is timed
         for (list.First(); !list.Eof(); list.Next())
             for (TField* field : visible)
                 found += bar->Matches(TFindFirstNextAdv::CellText(field)) ? 1 : 0;
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         TDisableControlsGuard<TDataSet> controls(list);
         TRememberRecord remember(list);
         TField* field = list.FieldByName(QStringLiteral("F4"));
-        int found = 0;
+        [[maybe_unused]] int found = 0; // the work itself is what is timed
         for (list.First(); !list.Eof(); list.Next())
             found += bar->Matches(TFindFirstNextAdv::CellText(field)) ? 1 : 0;
     });
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         TDisableControlsGuard<TDataSet> controls(list);
         TRememberRecord remember(list);
         TField* field = list.FieldByName(QStringLiteral("F10"));
-        double sum = 0;
+        [[maybe_unused]] double sum = 0; // the work itself is what is timed
         for (list.First(); !list.Eof(); list.Next())
             sum += field->AsFloat();
     });
