@@ -11,6 +11,7 @@
 #include "components/grid/KelDBGrid.h"
 #include "libs/paperforms/SheetFit.h"
 #include "platform/base/Error.h"
+#include "platform/base/ReplaceFile.h"
 #include "platform/db/Formats.h"
 #include "platform/os/DynamicLibrary.h"
 #include "platform/ui/Guards.h"
@@ -31,25 +32,6 @@ QStringList OverlongFields(const TQuery& list) {
                           .arg(field.Tag());
     }
     return fields;
-}
-
-// Writes the bytes to a temporary file beside the job file and renames it over the job file, so
-// that a reader never sees half a file and a symbolic link of that name is replaced, not followed.
-QString WriteReplacing(const QString& fileName, const QByteArray& bytes) {
-    QTemporaryFile temp(fileName + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return temp.errorString();
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return temp.errorString();
-    // A temporary file is the owner's alone; the job file is an ordinary one.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(fileName).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    temp.setAutoRemove(false);
-    return QString();
 }
 
 } // namespace
@@ -167,7 +149,7 @@ bool TMain::WriteJobFile() {
     for (const QString& line : lines)
         bytes += dbformat::ToWindows1251(line) + "\r\n";
     const QString fileName = QString::fromLatin1(JobFileName);
-    if (const QString error = WriteReplacing(fileName, bytes); !error.isEmpty())
+    if (const QString error = WriteFileReplacing(fileName, bytes); !error.isEmpty())
         throw EError(QStringLiteral("Файлът за печат %1 не може да бъде записан в %2: %3")
                          .arg(fileName, QDir::currentPath(), error));
     return true;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "libs/payments/PainSchema.h"
+#include "platform/base/ReplaceFile.h"
 
 namespace payments {
 
@@ -25,22 +26,6 @@ QString NextPaymentFileName(const QString& folder, const QDate& day) {
 
 QString MessageId(const QDateTime& now) {
     return QStringLiteral("ZOREL-") + now.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-}
-
-QString WriteFileReplacing(const QString& path, const QByteArray& bytes) {
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return temp.errorString();
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return temp.errorString();
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    temp.setAutoRemove(false);
-    return QString();
 }
 
 TPaymentFileResult WritePaymentFile(const std::vector<TPaymentOrder>& orders,

@@ -33,10 +33,6 @@ QString NextPaymentFileName(const QString& folder, const QDate& day);
 // "ZOREL-20261221101500123": the message id of a file made at `now`.
 QString MessageId(const QDateTime& now);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`; a symbolic link
-// of that name is replaced, not followed. Empty, or what went wrong (nothing left behind).
-QString WriteFileReplacing(const QString& path, const QByteArray& bytes);
-
 // Checks the orders, writes their document and puts it at `path`.
 TPaymentFileResult WritePaymentFile(const std::vector<TPaymentOrder>& orders,
                                     const TPaymentFileSettings& settings,
