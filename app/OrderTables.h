@@ -1,7 +1,7 @@
 #pragma once
 // The order kinds, one row each, and their tables: fields with labels, display formats and print
 // widths, the list queries and the edit tables built from them. The kind's paper form (job code,
-// picture, boxes) is its row of paperforms::PaperForms().
+// picture, boxes) is paperforms::PaperForm(kind).
 #include <memory>
 #include <span>
 
@@ -30,7 +30,7 @@ struct TOrderField {
 using TOrderKind = paperforms::TOrderKind;
 
 // What differs between the order kinds in the program; a new kind is a new row here and in
-// paperforms::PaperForms().
+// the paper forms of paperforms.
 struct TOrderKindInfo {
     TOrderKind Kind;
     const char* TableName;
