@@ -66,6 +66,8 @@ void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database);
 
 // The indexes the lists' filters and sorts read, made where they are missing.
 void CreateOrderIndexes(TDatabase& database);
+// True when every one of those indexes is there.
+bool OrderIndexesExist(TDatabase& database);
 // The select of the recipient list: every F4 of the three order tables once, in SQLite's order
 // of a union. Where the recipient indexes are there it walks them from value to value instead
 // of reading every order.
