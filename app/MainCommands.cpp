@@ -70,7 +70,7 @@ void TMain::N3Click() {
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
         page.List->FindPrior();
-    StoreGuarded(*page.EditTable, [&page] { page.EditTable->Delete(); });
+    WhileBusy([&] { StoreGuarded(*page.EditTable, [&page] { page.EditTable->Delete(); }); });
     Refresh(page, true, CurrentID(*page.List));
 }
 
