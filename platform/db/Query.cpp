@@ -227,8 +227,7 @@ bool TQuery::ReadSortKeys(const QString& column, const TSelectShape& shape) {
     const auto progress = [this] { Progress(); };
     // 1. The rows by row id, to find the row of each value.
     auto rows = RowIdentities();
-    SortByRowId(
-        rows, [](const auto& row) { return row.first; }, progress);
+    SortRowsById(rows, progress);
     std::uint32_t maxSerial = 0;
     for (const auto& row : rows)
         maxSerial = std::max(maxSerial, row.second);
@@ -319,10 +318,11 @@ bool TQuery::Reorder(const QString& orderLine) {
     else {
         if (!ReadSortKeys(order.Column, shape))
             return false;
-        positions = SortPositions(rows, FSortKeys->BySerial, order.Descending, progress);
+        positions = SortPositions(rows, *FSortKeys, order.Descending, progress);
     }
     SQL.last() = orderLine;
     ReorderRows(*positions);
+    GiveBackFreeMemory(); // the buffers of the sort and of the order before it
     return true;
 }
 

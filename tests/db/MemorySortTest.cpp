@@ -94,6 +94,17 @@ TEST_P(MemorySortTest, WholeOrderIsSqlites) {
         for (q.First(); !q.Eof(); q.Next())
             ids.push_back(q.FieldByName("ID")->AsInteger());
         EXPECT_EQ(ids, SqliteOrder(descending)) << (descending ? "descending" : "ascending");
+        // Sorted one way, then the other by the keys kept: equal values stay in row id order.
+        TQuery again;
+        again.Database = &Db;
+        again.SQL = q.SQL;
+        again.Open();
+        ASSERT_TRUE(again.Reorder(descending ? "order by C desc" : "order by c"));
+        ASSERT_TRUE(again.Reorder(descending ? "order by c" : "order by C desc"));
+        ids.clear();
+        for (again.First(); !again.Eof(); again.Next())
+            ids.push_back(again.FieldByName("ID")->AsInteger());
+        EXPECT_EQ(ids, SqliteOrder(!descending)) << "sorted again the other way";
     }
 }
 
