@@ -310,12 +310,19 @@ bool TQuery::Reorder(const QString& orderLine) {
     // Read in an index's order where the column has one, else sorted by its keys; beside the
     // event loop either way: the program repaints while it runs.
     std::optional<std::vector<std::uint32_t>> positions;
-    if (shape.ByRowIds())
-        positions = IndexPositions(OpenIndexReaders(*CheckDatabase(), SideThreads()), shape.Table,
-                                   order.Column, rows, order.Descending, progress);
-    if (positions)
-        FSortKeys.reset(); // another column's
-    else {
+    TDatabase* db = CheckDatabase();
+    const auto stamp = db->ChangeStamp();
+    if (shape.ByRowIds() && !(FSortKeys && FSortKeys->Fresh(order.Column, stamp))) {
+        auto keys = std::make_unique<TColumnKeys>(); // kept for the next click on the column
+        positions = IndexPositions(OpenIndexReaders(*db, SideThreads()), shape.Table, order.Column,
+                                   rows, order.Descending, progress, keys.get());
+        if (positions) {
+            keys->Column = order.Column;
+            keys->Stamp = stamp;
+            FSortKeys = std::move(keys);
+        }
+    }
+    if (!positions) {
         if (!ReadSortKeys(order.Column, shape))
             return false;
         positions = SortPositions(rows, *FSortKeys, order.Descending, progress);

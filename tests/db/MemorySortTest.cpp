@@ -172,7 +172,7 @@ protected:
         TTransaction transaction(Db);
         // More rows than the row window holds (a filtered list of fewer is read again instead),
         // each value many times.
-        const int repeat = std::max(kind.Repeat, 5000 / int(kind.Values.size()));
+        const int repeat = std::max(kind.Repeat, 8000 / int(kind.Values.size()));
         const int count = repeat * int(kind.Values.size());
         int n = 0;
         for (int r = 0; r < repeat; ++r)
@@ -221,6 +221,13 @@ TEST_P(IndexOrderTest, WholeOrderIsSqlites) {
                                  (descending ? " desc, " : ", ") + tie};
         sqlite.Open();
         EXPECT_EQ(Ids(q), Ids(sqlite)) << (descending ? "descending" : "ascending");
+        // The other way by the ranks the index's read left: ties keep the order just made.
+        ASSERT_TRUE(q.Reorder("order by " + column + (descending ? "" : " desc")));
+        sqlite.Close();
+        sqlite.SQL = QStringList{"select ID from K " + where + " order by " + column +
+                                 (descending ? ", " : " desc, ") + tie};
+        sqlite.Open();
+        EXPECT_EQ(Ids(q), Ids(sqlite)) << "the other way after " << (descending ? "desc" : "asc");
     }
 }
 

@@ -75,6 +75,12 @@ struct TColumnKeys {
     // The rank of each serial's key (equal keys one rank), made from BySerial, which is let go.
     const std::vector<std::uint32_t>& Ranks(const std::function<void()>& progress);
     std::uint32_t Distinct() const { return FDistinct; }
+    // Ranks made another way (0 to distinct - 1 by serial), in place of any keys.
+    void SetRanks(std::vector<std::uint32_t> ranks, std::uint32_t distinct) {
+        BySerial = {};
+        FRanks = std::move(ranks);
+        FDistinct = distinct;
+    }
 
 private:
     std::vector<std::uint32_t> FRanks;
