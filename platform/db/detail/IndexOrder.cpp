@@ -180,7 +180,7 @@ using TValue = std::unique_ptr<sqlite3_value, TValueFree>;
 // column's values of rows spread evenly over the list, in the column's order.
 std::vector<TValue> Boundaries(sqlite3* db, const QString& table, const QString& quoted,
                                const TRows& rows, std::size_t parts) {
-    const std::size_t samples = std::min(rows.size(), parts * 128);
+    const std::size_t samples = std::min(rows.size(), parts * 64);
     QString marks;
     for (std::size_t i = 0; i < samples; ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
