@@ -1,6 +1,7 @@
 #include "platform/db/detail/MemorySort.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory_resource>
 #include <new>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 #include "platform/db/detail/ReadBeside.h"
@@ -260,6 +262,15 @@ void SortRowsById(std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
 
 void GiveBackFreeMemory() {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    // Only when the process holds much: memory given back is faulted in again by the next sort.
+    constexpr long Much = 256L << 20;
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    if (resident * sysconf(_SC_PAGESIZE) > Much)
+        malloc_trim(0);
 #endif
 }
