@@ -31,7 +31,7 @@ public:
     QString DisplayName() const override;
 
 protected:
-    void DoOpen(std::vector<TColumnInfo>& columns) override;
+    void DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) override;
 
 private:
     // On a server (detail/PgTable.cpp).
