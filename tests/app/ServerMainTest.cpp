@@ -25,15 +25,6 @@ using zorel::test::TestServer;
 
 namespace {
 
-void TypeInto(TForm& form, const char* box, const QString& text) {
-    auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(box));
-    ASSERT_NE(edit, nullptr) << box;
-    edit->setFocus();
-    QApplication::processEvents();
-    edit->selectAll();
-    zorel::test::TypeText(edit, text);
-}
-
 void ClickSave(TForm& form) {
     auto* button = form.findChild<TFlatBtn*>(QStringLiteral("FlatBtn1"));
     ASSERT_NE(button, nullptr);
@@ -72,7 +63,7 @@ TEST_F(ServerMainTest, AnotherOperatorsSaveUnderTheOpenFormIsToldAndTheTypingSta
     QString message, kept;
     bool open = false;
     Seam.AnswerForm([&](TForm& form) {
-        TypeInto(form, "DBEdit5", "Моето");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Моето");
         Other.Execute("UPDATE KrPrevData SET F4 = 'Тяхното' WHERE ID = ?", {id});
         const std::size_t before = Seam.Messages().size();
         ClickSave(form);
@@ -99,7 +90,7 @@ TEST_F(ServerMainTest, AnOrderDeletedUnderTheOpenFormIsTold) {
     RefreshLists();
     QString message, kept;
     Seam.AnswerForm([&](TForm& form) {
-        TypeInto(form, "DBEdit5", "Моето");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Моето");
         Other.Execute("DELETE FROM KrPrevData WHERE ID = ?", {id});
         ClickSave(form);
         message = Seam.Messages().empty() ? QString() : Seam.Messages().back().Text;
