@@ -207,8 +207,8 @@ protected:
         return false;
     }
     // The scan of the rows of an order (a row id's place in it, the ids' range) beside the row
-    // window, for ScanRows: `found` becomes the place of the found row nearest the start, -1 for
-    // none or when `goOn` said stop. False, with nothing visited, when the kind cannot read them so.
+    // window, for ScanRows: `found` becomes the place of the found row nearest the start, -1
+    // for none or when `goOn` said stop. False, with nothing visited, when the kind cannot.
     virtual bool CanScanBeside() const { return false; }
     virtual bool DoScanBeside(const TScanOrder& order, std::span<const int> columns,
                               std::span<const TFieldType> types, const TRowVisit& visit,
@@ -260,7 +260,8 @@ private:
     bool FDefaultFields = false; // made from the columns at opening, dropped at closing
     std::vector<TColumnInfo> FColumns;
     std::unique_ptr<TRowWindow> FWindow; // the rows, their view and the records held
-    std::shared_ptr<TScanPlaces> FScanPlaces; // kept between scans while the rows stay as they are
+    // Where the rows stand, kept between scans while the rows stay as they are.
+    std::shared_ptr<TScanPlaces> FScanPlaces;
     std::vector<TDataSource*> FDataSources;
 
     TDataSetState FState = TDataSetState::dsInactive;
