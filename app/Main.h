@@ -270,6 +270,8 @@ private:
     // True (with a message) in read-only mode, for the commands that write.
     bool RefusedReadOnly() const;
     void UpgradePlNarData();
+    // True when this start has tables, columns or indexes to add (its day's copy comes first).
+    bool StartWrites();
     void CreateListIndexes();
     void Refresh(TPage& page, bool force, int locateID);
     void UpdateEmptyHint(TPage& page, bool filtered);

@@ -50,7 +50,6 @@ public:
     // ClassName() + "@" + Tag.
     virtual QString ClassName() const { return QStringLiteral("TForm"); }
 
-    QString Name() const { return objectName(); }
     void SetName(const QString& name) { setObjectName(name); }
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }

@@ -26,7 +26,6 @@ public:
     static constexpr int Block = 64;
 
     TRowWindow(int capacity, TFetch fetch);
-    int Capacity() const { return FCapacity; }
 
     // Empties the window; serials start again from 1.
     void Clear();
@@ -46,7 +45,6 @@ public:
     int BaseOfSerial(std::uint32_t serial) const; // -1 when no row has it
 
     // The view: every row, or while filtered the rows the test accepted, in base order.
-    bool Filtered() const { return FFiltered; }
     void Filter(const std::function<bool(const TRecordHandle& record)>& accepts);
     void Unfilter();
     int ViewCount() const { return FFiltered ? int(FView.size()) : int(FRows.size()); }

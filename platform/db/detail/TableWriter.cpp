@@ -18,8 +18,8 @@ TTableWriter::TTableWriter(TDatabase* db, const QString& table,
                            const std::vector<TColumnInfo>& columns)
     : FDb(db), FTable(table), FColumns(columns), FQuotedTable(QuoteName(table)) {}
 
-void TTableWriter::Fail(const QString& what, const QString& detail) const {
-    throw EDatabaseError(QStringLiteral("Таблица %1: %2 %3").arg(FTable, what, detail));
+void TTableWriter::Fail(const QString& what, const QString& detail, bool busy) const {
+    throw EDatabaseError(QStringLiteral("Таблица %1: %2 %3").arg(FTable, what, detail), busy);
 }
 
 TRecord::Ptr TTableWriter::ReadBack(std::int64_t rowId, std::uint32_t serial) {
@@ -53,7 +53,7 @@ TRecord::Ptr TTableWriter::Insert(const std::vector<QVariant>& values, std::uint
             stmt.Bind(int(i + 1), bound[i]);
         stmt.Execute();
     } catch (const EDatabaseError& e) {
-        Fail(QStringLiteral("записът не може да бъде добавен:"), e.Message());
+        Fail(QStringLiteral("записът не може да бъде добавен:"), e.Message(), e.Busy());
     }
     return ReadBack(sqlite3_last_insert_rowid(TConnection::Handle(*FDb)), serial);
 }
@@ -79,7 +79,7 @@ TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant
         stmt.Bind(int(bound.size() + 1), qint64(old.RowId()));
         stmt.Execute();
     } catch (const EDatabaseError& e) {
-        Fail(QStringLiteral("записът не може да бъде променен:"), e.Message());
+        Fail(QStringLiteral("записът не може да бъде променен:"), e.Message(), e.Busy());
     }
     if (sqlite3_changes(TConnection::Handle(*FDb)) == 0)
         Fail(QStringLiteral("записът вече не съществува."), QString());
@@ -93,6 +93,6 @@ void TTableWriter::Delete(const TRecord& record) {
         stmt.Bind(1, qint64(record.RowId()));
         stmt.Execute();
     } catch (const EDatabaseError& e) {
-        Fail(QStringLiteral("записът не може да бъде изтрит:"), e.Message());
+        Fail(QStringLiteral("записът не може да бъде изтрит:"), e.Message(), e.Busy());
     }
 }

@@ -21,7 +21,8 @@ public:
 
 private:
     TRecord::Ptr ReadBack(std::int64_t rowId, std::uint32_t serial);
-    [[noreturn]] void Fail(const QString& what, const QString& detail) const;
+    // A busy failure stays busy, so that the caller can wait and try again.
+    [[noreturn]] void Fail(const QString& what, const QString& detail, bool busy = false) const;
 
     TDatabase* FDb;
     QString FTable;
