@@ -14,6 +14,24 @@ QString QuoteName(const QString& name) {
     return '"' + quoted + '"';
 }
 
+TInsertStatement InsertStatement(const QString& quotedTable,
+                                 const std::vector<TColumnInfo>& columns,
+                                 const std::vector<QVariant>& values, QChar mark) {
+    QStringList names, marks;
+    TInsertStatement insert;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].DataType == TFieldType::ftAutoInc || values[i].isNull())
+            continue;
+        names << QuoteName(columns[i].Name);
+        insert.Values.push_back(values[i]);
+        marks << mark + QString::number(insert.Values.size());
+    }
+    insert.Sql = names.isEmpty() ? "INSERT INTO " + quotedTable + " DEFAULT VALUES"
+                                 : "INSERT INTO " + quotedTable + " (" + names.join(", ") +
+                                       ") VALUES (" + marks.join(", ") + ")";
+    return insert;
+}
+
 TTableWriter::TTableWriter(TDatabase* db, const QString& table,
                            const std::vector<TColumnInfo>& columns)
     : FDb(db), FTable(table), FColumns(columns), FQuotedTable(QuoteName(table)) {}
@@ -35,18 +53,7 @@ TRecord::Ptr TTableWriter::ReadBack(std::int64_t rowId, std::uint32_t serial) {
 }
 
 TRecord::Ptr TTableWriter::Insert(const std::vector<QVariant>& values, std::uint32_t serial) {
-    QStringList names, marks;
-    std::vector<QVariant> bound;
-    for (std::size_t i = 0; i < FColumns.size(); ++i) {
-        if (FColumns[i].DataType == TFieldType::ftAutoInc || values[i].isNull())
-            continue;
-        names << QuoteName(FColumns[i].Name);
-        bound.push_back(values[i]);
-        marks << "?" + QString::number(bound.size());
-    }
-    const QString sql = names.isEmpty() ? "INSERT INTO " + FQuotedTable + " DEFAULT VALUES"
-                                        : "INSERT INTO " + FQuotedTable + " (" + names.join(", ") +
-                                              ") VALUES (" + marks.join(", ") + ")";
+    const auto [sql, bound] = InsertStatement(FQuotedTable, FColumns, values, '?');
     try {
         TStatement stmt(TConnection::Handle(*FDb), sql);
         for (std::size_t i = 0; i < bound.size(); ++i)

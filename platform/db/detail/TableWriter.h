@@ -31,3 +31,13 @@ private:
 };
 
 QString QuoteName(const QString& name);
+
+// The INSERT of a record's values: every column but the auto-increment one, a null left to the
+// column's default; the parameters are marked with `mark` and their number ("?1", "$1").
+struct TInsertStatement {
+    QString Sql;
+    std::vector<QVariant> Values;
+};
+TInsertStatement InsertStatement(const QString& quotedTable,
+                                 const std::vector<TColumnInfo>& columns,
+                                 const std::vector<QVariant>& values, QChar mark);
