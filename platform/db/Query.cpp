@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/Connection.h"
+#include "platform/db/detail/IndexOrder.h"
 #include "platform/db/detail/MemorySort.h"
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/SelectShape.h"
@@ -303,14 +304,25 @@ bool TQuery::Reorder(const QString& orderLine) {
     QStringList head = SQL;
     head.removeLast();
     const auto rows = RowIdentities();
-    if (!known || rows.empty() || LoadedRecordCount() == int(rows.size()) ||
-        !ReadSortKeys(order.Column, ReadSelectShape(head.join('\n'))))
+    if (!known || rows.empty() || LoadedRecordCount() == int(rows.size()))
         return false;
-    // Sorted beside the event loop: the program repaints while it runs.
-    const std::vector<std::uint32_t> positions =
-        SortPositions(rows, FSortKeys->BySerial, order.Descending, [this] { Progress(); });
+    const TSelectShape shape = ReadSelectShape(head.join('\n'));
+    const auto progress = [this] { Progress(); };
+    // Read in an index's order where the column has one, else sorted by its keys; beside the
+    // event loop either way: the program repaints while it runs.
+    std::optional<std::vector<std::uint32_t>> positions;
+    if (shape.ByRowIds())
+        positions = IndexPositions(OpenIndexReaders(*CheckDatabase(), SideThreads()), shape.Table,
+                                   order.Column, rows, order.Descending, progress);
+    if (positions)
+        FSortKeys.reset(); // another column's
+    else {
+        if (!ReadSortKeys(order.Column, shape))
+            return false;
+        positions = SortPositions(rows, FSortKeys->BySerial, order.Descending, progress);
+    }
     SQL.last() = orderLine;
-    ReorderRows(positions);
+    ReorderRows(*positions);
     return true;
 }
 
