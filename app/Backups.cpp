@@ -1,6 +1,11 @@
 #include "app/Backups.h"
 
+#include <QCoreApplication>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <utility>
 
 #include "app/OrderTables.h"
@@ -40,7 +45,82 @@ bool MakeCopy(TDatabase& database, backup::TKind kind, const QString& operation)
     return false;
 }
 
+// The day's copy beside the window; touched by the window's thread only, but for what the copy's
+// own thread writes before it sets Done.
+struct TDayCopy {
+    std::uint64_t Number = 0;
+    std::thread Thread;
+    std::atomic<bool> Done{false};
+    std::atomic<bool> Stop{false};
+    QString Failure;
+};
+
+std::unique_ptr<TDayCopy>& DayCopy() {
+    static std::unique_ptr<TDayCopy> copy;
+    return copy;
+}
+
+// Joins the copy's thread and tells its failure, once.
+void EndDayCopy() {
+    std::unique_ptr<TDayCopy> copy = std::move(DayCopy());
+    if (!copy)
+        return;
+    copy->Thread.join();
+    if (!copy->Failure.isEmpty() && !copy->Stop)
+        TellFailure(copy->Failure);
+}
+
 } // namespace
+
+void StartDayCopyBeside(TDatabase& database) {
+    WaitForDayCopy();
+    if (database.IsServer())
+        return;
+    static std::uint64_t made = 0;
+    auto copy = std::make_unique<TDayCopy>();
+    copy->Number = ++made;
+    TDayCopy* state = copy.get();
+    const QString source = database.FilePath();
+    const QString folder = backup::Folder(database);
+    const backup::TRotation rotation = BackupRotation();
+    const QDateTime now = QDateTime::currentDateTime();
+    copy->Thread = std::thread([state, number = copy->Number, source, folder, rotation, now] {
+        try {
+            backup::MakeFromFile(source, folder, backup::TKind::Daily, QString(), rotation, now,
+                                 &state->Stop);
+        } catch (const EDatabaseError& e) {
+            state->Failure = e.Message();
+        } catch (const std::exception& e) {
+            state->Failure = QStringLiteral("Резервното копие не е направено: %1")
+                                 .arg(QString::fromLocal8Bit(e.what()));
+        }
+        state->Done = true;
+        // The window's thread takes the end when its event loop comes round to it.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [number] {
+                    if (DayCopy() && DayCopy()->Number == number)
+                        EndDayCopy();
+                },
+                Qt::QueuedConnection);
+    });
+    DayCopy() = std::move(copy);
+}
+
+bool DayCopyRunning() {
+    return DayCopy() && !DayCopy()->Done;
+}
+
+void WaitForDayCopy() {
+    EndDayCopy();
+}
+
+void StopDayCopy() {
+    if (DayCopy())
+        DayCopy()->Stop = true;
+    EndDayCopy();
+}
 
 backup::TRotation BackupRotation() {
     const TIniFile ini(ConfigFolder() + QStringLiteral("/zorel.ini"));
@@ -53,6 +133,7 @@ backup::TRotation BackupRotation() {
 }
 
 bool BackupBeforeBulkWork(TDatabase& database, const QString& operation) {
+    WaitForDayCopy();
     return MakeCopy(database, backup::TKind::Operation, operation);
 }
 

@@ -26,6 +26,19 @@ bool BackupBeforeBulkWork(TDatabase& database, const QString& operation);
 // (already told).
 bool BackupAtStart(TDatabase& database);
 
+// The day's copy at start made on a thread beside the window, for a start that itself writes
+// nothing: the copy holds a read lock of the file from its first page to its last, so it holds
+// the orders as they were before anything was written, and a write meanwhile waits for it.
+// Made once a day, as BackupAtStart; a failure is told when the copy ends.
+void StartDayCopyBeside(TDatabase& database);
+// True while that copy runs.
+bool DayCopyRunning();
+// Waits for that copy to end (without an event loop), telling its failure. Work that writes
+// many orders at once calls it first.
+void WaitForDayCopy();
+// Ends that copy unfinished, leaving no part of it, and waits for its thread: for closing.
+void StopDayCopy();
+
 // Where a failed copy is told beside standard error; the main window shows it on its status
 // bar. Empty: standard error only.
 void SetBackupNotice(std::function<void(const QString&)> notice);

@@ -165,6 +165,7 @@ void TMain::ShowNotice(const QString& message) {
 }
 
 TMain::~TMain() {
+    StopDayCopy();
     SetBackupNotice({});
 }
 
@@ -469,14 +470,20 @@ void TMain::WhileBusy(const std::function<void()>& step) {
             step();
             return;
         } catch (const EDatabaseError& e) {
-            if (!e.Busy() || waited.elapsed() >= BusyWaitLimit)
+            // The day's copy beside holds the file till it ends: that wait does not count.
+            if (!e.Busy() || (waited.elapsed() >= BusyWaitLimit && !DayCopyRunning()))
                 throw;
         }
+        if (DayCopyRunning())
+            waited.restart();
         if (!hourglass) {
             hourglass.emplace();
             quietPages.emplace(PageControl1);
-            ShowNotice(QStringLiteral("Файлът с нарежданията е зает от друга програма. "
-                                      "ЗОРЕЛ изчаква да се освободи…"));
+            ShowNotice(DayCopyRunning()
+                           ? QStringLiteral("Прави се резервното копие на деня. "
+                                            "ЗОРЕЛ записва веднага щом то завърши…")
+                           : QStringLiteral("Файлът с нарежданията е зает от друга програма. "
+                                            "ЗОРЕЛ изчаква да се освободи…"));
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(50);
@@ -516,14 +523,27 @@ void TMain::PrepareDatabase() {
     }
     // The file is read first, so that a lock held by another program is waited for here.
     Database1.TableNames();
-    // The day's copy of the orders before this start writes anything.
-    BackupAtStart(Database1);
+    // The day's copy of the orders before this start writes anything: beside the window when
+    // the start has nothing to write, so that the lists do not wait for it.
+    if (StartWrites())
+        BackupAtStart(Database1);
+    else
+        StartDayCopyBeside(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             table->CreateTable();
     UpgradePlNarData();
     CreateListIndexes();
     payments::TPaymentFileRegistry(Database1).Prepare();
+}
+
+bool TMain::StartWrites() {
+    for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
+        if (!table->Exists())
+            return true;
+    return !Database1.ColumnNames(QStringLiteral("PlNarData"))
+                .contains(QStringLiteral("F24"), Qt::CaseInsensitive) ||
+           !OrderIndexesExist(Database1) || !payments::TPaymentFileRegistry(Database1).Prepared();
 }
 
 void TMain::CreateListIndexes() {
@@ -576,6 +596,8 @@ void TMain::N7Click() {
 }
 
 void TMain::FormClose(TCloseAction&) {
+    // An unfinished day's copy is left for the next start, before the data folder is let go.
+    StopDayCopy();
     SaveSettings();
     if (FLock)
         FLock->Release();

@@ -274,6 +274,8 @@ private:
     // True (with a message) in read-only mode, for the commands that write.
     bool RefusedReadOnly() const;
     void UpgradePlNarData();
+    // True when this start has tables, columns or indexes to add (its day's copy comes first).
+    bool StartWrites();
     void CreateListIndexes();
     // Reopens or re-sorts a page's list by the filter and its sort line, then goes back to the
     // row of locateID, reloads the recipient list (with `recipients`) and shows the empty hint:

@@ -70,7 +70,7 @@ void TMain::N3Click() {
     // The neighbour that should be current after the deletion.
     if (!page.List->FindNext())
         page.List->FindPrior();
-    StoreGuarded(*page.EditTable, [&page] { page.EditTable->Delete(); });
+    WhileBusy([&] { StoreGuarded(*page.EditTable, [&page] { page.EditTable->Delete(); }); });
     Refresh(page, true, CurrentID(*page.List));
 }
 
@@ -91,7 +91,8 @@ void TMain::RunEditForm(TPage& page, TPaperFormEdit& form) {
     form.FollowFormEdition();
     form.OnSave = [this, &page] {
         ConfirmBeforeSave(page);
-        StoreGuarded(*page.EditTable, [&page] { page.EditTable->Post(); });
+        // A lock held meanwhile (another program, the day's copy) is waited for.
+        WhileBusy([&] { StoreGuarded(*page.EditTable, [&page] { page.EditTable->Post(); }); });
     };
     if (form.ShowModal() == mrOk)
         Refresh(page, true, CurrentID(*page.List));

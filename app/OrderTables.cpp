@@ -216,19 +216,48 @@ QStringList RecipientListSql(TDatabase& database) {
     return sql;
 }
 
+namespace {
+
+// The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
+// list read F4.
+constexpr std::pair<const char*, const char*> OrderIndexes[] = {
+    {"RecipientFilter", "IFNULL(F4, '')"}, {"Recipient", "F4"}, {"Date", "F3"}};
+
+constexpr TOrderKind ListedKinds[] = {TOrderKind::PlNarData, TOrderKind::KrPrevData,
+                                      TOrderKind::DirDebData};
+
+QString OrderIndexName(TOrderKind kind, const char* suffix) {
+    return QStringLiteral("%1_%2").arg(QString::fromLatin1(OrderTableName(kind)),
+                                       QString::fromLatin1(suffix));
+}
+
+} // namespace
+
 void CreateOrderIndexes(TDatabase& database) {
-    // The recipient filter compares IFNULL(F4, ''), the date filters F3; sorts and the recipient
-    // list read F4. Tables of older versions get them on their first start.
-    for (TOrderKind kind :
-         {TOrderKind::PlNarData, TOrderKind::KrPrevData, TOrderKind::DirDebData}) {
+    // Tables of older versions get them on their first start.
+    for (TOrderKind kind : ListedKinds) {
         const QString table = QString::fromLatin1(OrderTableName(kind));
         TTransaction transaction(database);
-        for (const auto& [suffix, columns] :
-             {std::pair{"RecipientFilter", "IFNULL(F4, '')"}, std::pair{"Recipient", "F4"},
-              std::pair{"Date", "F3"}})
+        for (const auto& [suffix, columns] : OrderIndexes)
             database.Execute(
-                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (%3)")
-                    .arg(table, QString::fromLatin1(suffix), QString::fromLatin1(columns)));
+                QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (%3)")
+                    .arg(OrderIndexName(kind, suffix), table, QString::fromLatin1(columns)));
         transaction.Commit();
     }
+}
+
+bool OrderIndexesExist(TDatabase& database) {
+    TQuery indexes;
+    indexes.Database = &database;
+    indexes.SQL =
+        QStringList{QStringLiteral("select name from sqlite_master where type = 'index'")};
+    indexes.Open();
+    QStringList there;
+    for (indexes.First(); !indexes.Eof(); indexes.Next())
+        there << indexes.FieldByName(QStringLiteral("name"))->AsString();
+    for (TOrderKind kind : ListedKinds)
+        for (const auto& index : OrderIndexes)
+            if (!there.contains(OrderIndexName(kind, index.first), Qt::CaseInsensitive))
+                return false;
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The order kinds, one row each, and their tables: fields with labels, display formats and print
 // widths, the list queries and the edit tables built from them. The kind's paper form (job code,
-// picture, boxes) is its row of paperforms::PaperForms().
+// picture, boxes) is paperforms::PaperForm(kind).
 #include <memory>
 #include <span>
 
@@ -30,7 +30,7 @@ struct TOrderField {
 using TOrderKind = paperforms::TOrderKind;
 
 // What differs between the order kinds in the program; a new kind is a new row here and in
-// paperforms::PaperForms().
+// the paper forms of paperforms.
 struct TOrderKindInfo {
     TOrderKind Kind;
     const char* TableName;
@@ -66,6 +66,8 @@ void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database);
 
 // The indexes the lists' filters and sorts read, made where they are missing.
 void CreateOrderIndexes(TDatabase& database);
+// True when every one of those indexes is there.
+bool OrderIndexesExist(TDatabase& database);
 // The select of the recipient list: every F4 of the three order tables once, in SQLite's order
 // of a union. Where the recipient indexes are there it walks them from value to value instead
 // of reading every order.

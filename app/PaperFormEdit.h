@@ -54,8 +54,6 @@ public:
     // the current form dropped are disabled when the order holds none of them, editable (and
     // printed) when it holds any, as an old order or one filled from it does.
     void FollowFormEdition();
-    // The currency box, which turns what is typed into capitals; nullptr on a form without one.
-    TDBEdit* CurrencyEdit() const { return FCurrencyEdit; }
 
     // The font's pixel size a box of the given width gets: Nominal, or the largest below it at
     // which Widest shows whole in the box (the box's text margins included).

@@ -143,14 +143,6 @@ void TPaymentFileOptions::SaveFolder() const {
     ini.WriteString(Section, QStringLiteral("Folder"), Folder);
 }
 
-void TPaymentFileOptions::SaveSettings() const {
-    TIniFile ini(IniPath());
-    ini.WriteString(Section, QStringLiteral("Version"),
-                    Settings.Version == payments::TPainVersion::pv09 ? "09" : "03");
-    ini.WriteInteger(Section, QStringLiteral("Latin"),
-                     Settings.Set == payments::TCharacterSet::csLatin ? 1 : 0);
-}
-
 // ---- messages --------------------------------------------------------------------------------
 
 QString FaultsMessage(const std::vector<payments::TPaymentFault>& faults, bool offerEuro) {

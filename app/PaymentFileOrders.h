@@ -48,7 +48,6 @@ struct TPaymentFileOptions {
     QString Folder; // where the window writes the files; empty until the operator picks one
     static TPaymentFileOptions Load();
     void SaveFolder() const;
-    void SaveSettings() const;
     static QString IniPath();
 };
 

@@ -32,7 +32,6 @@ public:
     void Start();
     // The connection was found gone by some other use of it.
     void Lost();
-    bool IsLost() const { return FLost; }
 
 private:
     void Readable();

@@ -23,6 +23,7 @@
 #include "libs/merdol/ReportWorkbook.h"
 #include "platform/db/Field.h"
 #include "platform/db/MemTable.h"
+#include "tests/merdol/MerdolSupport.h"
 
 namespace {
 
@@ -37,59 +38,14 @@ TReportHeading Heading() {
 // The budget list as the grid shows it: 28 columns of texts, IBANs, dates with month names and
 // amounts in two currencies.
 void Fill(TkbmMemTable& table, int rows) {
-    using enum TFieldType;
-    const struct {
-        const char* Name;
-        TFieldType Type;
-        const char* Label;
-        const char* Format;
-    } fields[] = {
-        {"f0", ftString, "До", ""},
-        {"f1", ftString, "Клон", ""},
-        {"f2", ftString, "Адрес", ""},
-        {"f3", ftDate, "Дата", "dd MMMM yyyy"},
-        {"f4", ftString, "Получател", ""},
-        {"f5", ftString, "IBAN получател", ""},
-        {"f6", ftString, "BIC получател", ""},
-        {"f7", ftString, "Банка получател", ""},
-        {"f8", ftString, "Вид плащане", ""},
-        {"f9", ftString, "Вид валута", ""},
-        {"f10", ftFloat, "Сума", "0.00"},
-        {"f11", ftString, "Основание за плащане", ""},
-        {"f12", ftString, "Още пояснения", ""},
-        {"f13", ftString, "Вид и номер на документа", ""},
-        {"f14", ftDate, "Дата на документа", "ddmmyyyy"},
-        {"f15", ftDate, "Период от", "ddmmyyyy"},
-        {"f16", ftDate, "Период до", "ddmmyyyy"},
-        {"f17", ftString, "Задължено лице", ""},
-        {"f18", ftString, "Булстат", ""},
-        {"f19", ftString, "ЕГН задълж.лице", ""},
-        {"f20", ftString, "ЛНЧ задълж. лице", ""},
-        {"f21", ftString, "Наредител", ""},
-        {"f22", ftString, "IBAN наредител", ""},
-        {"f23", ftString, "BIC наредител", ""},
-        {"f24", ftString, "Платежна система", ""},
-        {"f25", ftString, "Такси", ""},
-        {"f26", ftDate, "Дата на изпълнение", "ddmmyy"},
-        {"f27", ftString, "Вид плащане", ""},
-    };
-    for (const auto& f : fields)
-        table.AddFieldDef(f.Name, f.Type);
-    table.CreateTable();
-    table.Open();
-    std::vector<TField*> field;
-    for (const auto& f : fields) {
-        field.push_back(table.FieldByName(f.Name));
-        field.back()->SetDisplayLabel(QString::fromUtf8(f.Label));
-        field.back()->SetDisplayFormat(f.Format);
-    }
+    const std::vector<TField*> field = zorel::test::CreateBudgetColumns(table);
     table.DisableControls();
     for (int i = 0; i < rows; ++i) {
         table.Append();
         for (std::size_t c = 0; c < field.size(); ++c) {
-            if (fields[c].Type == ftDate)
+            if (field[c]->DataType() == TFieldType::ftDate)
                 field[c]->SetAsDate(QDate(2026, 1, 1).addDays((i + int(c)) % 365));
-            else if (fields[c].Type == ftFloat)
+            else if (field[c]->DataType() == TFieldType::ftFloat)
                 field[c]->SetAsFloat(10.0 + i % 1000 * 1.25);
             else if (c == 5 || c == 22)
                 field[c]->SetAsString(
@@ -97,9 +53,8 @@ void Fill(TkbmMemTable& table, int rows) {
             else if (c == 9)
                 field[c]->SetAsString(i % 3 ? "EUR" : "BGN");
             else
-                field[c]->SetAsString(QStringLiteral("%1 %2 ООД")
-                                          .arg(QString::fromUtf8(fields[c].Label))
-                                          .arg(i % 977));
+                field[c]->SetAsString(
+                    QStringLiteral("%1 %2 ООД").arg(field[c]->DisplayLabel()).arg(i % 977));
         }
         table.Post();
     }

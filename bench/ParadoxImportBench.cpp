@@ -19,35 +19,14 @@ namespace {
 
 using namespace zorel::test;
 
-std::vector<QVariant> Transfer(int id) {
-    return {id,
-            "Банка ДСК",
-            "Клон Варна",
-            "ул. Шипка 1",
-            QDate(2020, 1, 1).addDays(id % 2000),
-            QStringLiteral("Получател %1").arg(id),
-            "BG80BNBG96611020345678",
-            "BNBGBGSD",
-            "БНБ",
-            "EUR",
-            id * 1.25,
-            "Наем за месеца",
-            QVariant(),
-            "Фирма ООД",
-            "BG18RZBB91550123456789",
-            "RZBBBGSF",
-            "БИСЕРА",
-            "SHA",
-            QDate(2020, 1, 2)};
-}
-
 void ImportOrders(benchmark::State& state) {
     const int count = int(state.range(0));
     QTemporaryDir old;
     QDir().mkpath(old.path() + "/data");
     std::vector<std::vector<QVariant>> rows;
     for (int i = 1; i <= count; ++i)
-        rows.push_back(Transfer(i));
+        rows.push_back(PxKrPrevRow(i, QStringLiteral("Получател %1").arg(i), i * 1.25,
+                                   QDate(2020, 1, 1).addDays(i % 2000)));
     WritePxTable(old.path() + "/data/KrPrevData.DB", {PxKrPrevFields(), rows});
     for (auto _ : state) {
         state.PauseTiming();

@@ -39,8 +39,6 @@ public:
     const TdxfDither& Dither() const { return FDither; }
     // Copies style and colour; the faces are built again when the shape was built.
     void SetDither(const TdxfDither& dither);
-    // Changing the dither in place takes effect at the next rebuild.
-    TdxfDither& DitherRef() { return FDither; }
     // The button's colour C of the edge table: the parent's background.
     QColor Color() const;
     void SetVisible(bool visible) override;
@@ -49,7 +47,6 @@ public:
 
     // Builds shape and faces, as after loading from a form.
     void Loaded();
-    bool RegionBuilt() const { return FRegionBuilt; }
 
     // The shape of a glyph: its runs of non-transparent pixels, each grown by one pixel, and the
     // small triangles over the top row. Rows whose run reaches the right edge give nothing there.
@@ -61,8 +58,6 @@ public:
     enum TFace { fcNormal, fcPressed, fcHot };
     static QImage BuildFace(const QImage& glyph, TdxfButtonStyle style, const TdxfDither& dither,
                             const QColor& color, TFace face);
-
-    const QImage& FaceImage(TFace face) const { return FFaces[face]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -31,7 +31,6 @@ public:
 
     bool Latched() const { return FLatched; }
     bool DrawnPressed() const { return FDrawnPressed; }
-    bool Held() const { return FHeld; }
     bool Inside() const { return FInside; }
 
     // Received from a button of the same parent that became latched in group groupIndex.

@@ -75,7 +75,6 @@ public:
     constexpr bool Contains(TDBGridKeyOption option) const { return FBits & Bit(option); }
     constexpr void Include(TDBGridKeyOption option) { FBits |= Bit(option); }
     constexpr void Exclude(TDBGridKeyOption option) { FBits &= ~Bit(option); }
-    constexpr bool operator==(const TDBGridKeyOptions&) const = default;
 
 private:
     static constexpr std::uint32_t Bit(TDBGridKeyOption option) { return 1u << int(option); }
@@ -242,7 +241,6 @@ public:
     void DeleteSelection();
     // While set, the row buffer is filled for the reports library: lookup columns of the block
     // are copied as their shown values under their own names.
-    bool ForReport() const { return FForReport; }
     void SetForReport(bool forReport) { FForReport = forReport; }
 
     // ---- report export -----------------------------------------------------------------
@@ -289,7 +287,6 @@ public:
     void ShowQuickFilter();
     // Filters the dataset by the words of the text; an empty text shows every row again.
     void SetFilterText(const QString& text);
-    QString FilterText() const { return FFilterText; }
     // The record filter the quick filter installs: accepts a record whose column texts hold
     // every word of the filter text.
     void QuickFilterRecord(TDataSet& dataSet, bool& accept);

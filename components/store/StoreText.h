@@ -36,13 +36,6 @@ public:
             FPos = at + 1;
     }
     bool Contains(QChar separator) { return Find(separator) >= 0; }
-    // The next character, or a null character at the end.
-    QChar Peek() const { return IsEmpty() ? QChar() : FText[FPos]; }
-    // Removes one character, nothing at the end.
-    void Skip() {
-        if (!IsEmpty())
-            ++FPos;
-    }
     QString Rest() const { return FText.mid(FPos); }
 
 private:

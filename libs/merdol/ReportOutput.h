@@ -18,7 +18,6 @@ public:
 
     // The temporary file to write; empty when the folder takes no file (Error() says why).
     const QString& Path() const { return FTemp; }
-    const QString& Target() const { return FTarget; }
     QString Error() const { return FError; }
     // Puts the written file in place of the target; false with Error() when it cannot.
     bool Commit();

@@ -71,13 +71,6 @@ TReportTable::TReportTable(TDataSet& dataSet, const TReportOptions& options) : F
         FCurrency = dataSet.FindField(options.CurrencyField);
 }
 
-int TReportTable::TotalWidth() const {
-    int total = 0;
-    for (const TReportColumn& column : FColumns)
-        total += column.Width;
-    return total;
-}
-
 int TReportTable::RecordCount() const {
     return FDataSet.Active() ? FDataSet.RecordCount() : 0;
 }

@@ -46,8 +46,6 @@ public:
     const std::vector<TReportColumn>& Columns() const { return FColumns; }
     // The index of the column repeated on continuation pages.
     int KeyColumn() const { return FKeyColumn; }
-    // The sum of the Width of all columns.
-    int TotalWidth() const;
     // The records there are to walk.
     int RecordCount() const;
 

@@ -45,10 +45,6 @@ constexpr TPaperForm Forms[] = {
 
 } // namespace
 
-std::span<const TPaperForm> PaperForms() {
-    return Forms;
-}
-
 const TPaperForm& PaperForm(TOrderKind kind) {
     return Forms[static_cast<int>(kind)];
 }

@@ -38,8 +38,7 @@ struct TPaperForm {
 // Which edition of a form an order is printed on.
 enum class TFormEdition { feCurrent, fePrevious };
 
-// The paper forms, one row per order kind.
-std::span<const TPaperForm> PaperForms();
+// The paper form of an order kind.
 const TPaperForm& PaperForm(TOrderKind kind);
 // The form of a print job file's kind code; nullptr for a code of no kind.
 const TPaperForm* PaperFormOfJobCode(int code);

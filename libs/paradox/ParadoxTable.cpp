@@ -244,8 +244,7 @@ TParadoxTable::TParadoxTable(const QString& path) : F(std::make_unique<TState>()
                     .arg(head->px_numrecords)
                     .arg(head->px_theonumrecords));
 
-    FCodePage = head->px_doscodepage;
-    const int codePage = FCodePage == 0 ? 1251 : FCodePage;
+    const int codePage = head->px_doscodepage == 0 ? 1251 : head->px_doscodepage;
     const QByteArray codec = "CP" + QByteArray::number(codePage);
     F->Converter = iconv_open("UTF-8", codec.constData());
     if (F->Converter == iconv_t(-1))

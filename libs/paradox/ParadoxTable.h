@@ -41,7 +41,6 @@ public:
     int FieldIndex(const QString& name) const;
     int RecordCount() const { return FRecordCount; }
     // The DOS code page in the header (1251 for Cyrillic Windows; 0 when none was written).
-    int CodePage() const { return FCodePage; }
 
     // The values of record number index (0 first), one per field: QString for text and memo,
     // QDate, double, qlonglong, bool; a null QVariant for an empty value. EParadoxError when the
@@ -53,7 +52,6 @@ private:
     std::unique_ptr<TState> F;
     std::vector<TParadoxField> FFields;
     int FRecordCount = 0;
-    int FCodePage = 0;
 };
 
 // The name of pxlib's field type code, for messages ("Alpha", "Date", ...).

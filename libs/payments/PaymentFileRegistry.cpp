@@ -85,6 +85,13 @@ void TPaymentFileRegistry::Prepare() {
             table->CreateTable();
 }
 
+bool TPaymentFileRegistry::Prepared() {
+    TTable files, orders;
+    DefineFiles(files, &FDatabase);
+    DefineOrders(orders, &FDatabase);
+    return files.Exists() && orders.Exists();
+}
+
 void TPaymentFileRegistry::Record(const TSentFile& file, const QString& table,
                                   const std::vector<TSentOrder>& orders, qint64 cents) {
     TTransaction transaction(FDatabase);

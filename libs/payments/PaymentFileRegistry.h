@@ -38,6 +38,8 @@ public:
 
     // Creates the two tables when they are missing.
     void Prepare();
+    // True when both tables are there.
+    bool Prepared();
     // Records one file and its orders of one table (`table`: "KrPrevData", "PlNarData"), in
     // one transaction.
     void Record(const TSentFile& file, const QString& table, const std::vector<TSentOrder>& orders,

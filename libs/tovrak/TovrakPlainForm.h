@@ -18,8 +18,6 @@ public:
     // pixel (x, y) at deviceRect's corner + (x, y) * deviceRect's size / the picture's size.
     void Paint(QPainter& painter, const QRectF& deviceRect) const;
 
-    const paperforms::TPaperFormLayout& Layout() const { return FLayout; }
-
 private:
     paperforms::TPaperFormLayout FLayout;
 };

@@ -95,10 +95,6 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int def) c
     return ok ? value : def;
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const QString text = key + QLatin1Char('=') + value;
     const int line = KeyLine(section, key);
@@ -121,10 +117,6 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
     WriteString(section, key, QString::number(value));
-}
-
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {

@@ -23,14 +23,11 @@ public:
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // The value as a decimal integer; def when the key is missing or its value is not an integer.
     int ReadInteger(const QString& section, const QString& key, int def) const;
-    // The integer value not 0; def when the key is missing or not an integer.
-    bool ReadBool(const QString& section, const QString& key, bool def) const;
 
     // Set the key's value (adding the key at the end of its section, and the section at the end
     // of the file, when missing). Throw EError when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
-    void WriteBool(const QString& section, const QString& key, bool value); // 1 or 0
 
     // Removes the key's line; nothing when it is missing.
     void DeleteKey(const QString& section, const QString& key);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <vector>
 
 class TDatabase;
@@ -46,6 +47,15 @@ std::vector<TCopy> List(const QString& backupFolder);
 // EDatabaseError when the copy cannot be made.
 QString Make(const TDatabase& database, TKind kind, const QString& operation,
              const TRotation& rotation, const QDateTime& now = QDateTime::currentDateTime());
+
+// As Make, for the table file `source` and the backup folder `folder`, touching no TDatabase:
+// for a copy made on a thread of its own. With `stop`, the copy holds a read transaction of the
+// source from its first page to its last, so a write meanwhile waits for it, and once *stop is
+// set it ends unfinished, leaves nothing behind and returns empty.
+QString MakeFromFile(const QString& source, const QString& folder, TKind kind,
+                     const QString& operation, const TRotation& rotation,
+                     const QDateTime& now = QDateTime::currentDateTime(),
+                     const std::atomic<bool>* stop = nullptr);
 
 // Checks that a file is a sound SQLite database (PRAGMA integrity_check) holding the named
 // tables; throws EDatabaseError saying what is wrong.

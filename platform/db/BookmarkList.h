@@ -8,7 +8,6 @@ class TBookmarkList {
 public:
     explicit TBookmarkList(TDataSet* dataSet = nullptr) : FDataSet(dataSet) {}
     void SetDataSet(TDataSet* dataSet);
-    TDataSet* DataSet() const { return FDataSet; }
 
     int Count() const { return int(FItems.size()); }
     const TBookmark& Items(int index) const { return FItems.at(std::size_t(index)); }

@@ -18,6 +18,8 @@ class QObject;
 class TBesideTask;
 class TDataSource;
 class TRowWindow;
+class TScanOrder;
+class TScanPlaces;
 
 // A row position that stays valid while the dataset stays open, also after other records were
 // edited, deleted or appended. Opaque; compare through the dataset.
@@ -241,11 +243,11 @@ protected:
     virtual bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) {
         return false;
     }
-    // The scan of the rows of the ids (given in the scan's order) beside the row window, for
-    // ScanRows: `found` becomes the index of the found row nearest the start, -1 for none or when
-    // `goOn` said stop. False, with nothing visited, when the kind cannot read them so.
+    // The scan of the rows of an order (a row id's place in it, the ids' range) beside the row
+    // window, for ScanRows: `found` becomes the place of the found row nearest the start, -1
+    // for none or when `goOn` said stop. False, with nothing visited, when the kind cannot.
     virtual bool CanScanBeside() const { return false; }
-    virtual bool DoScanBeside(std::span<const std::int64_t> rowIds, std::span<const int> columns,
+    virtual bool DoScanBeside(const TScanOrder& order, std::span<const int> columns,
                               std::span<const TFieldType> types, const TRowVisit& visit,
                               const std::function<bool()>& goOn, std::ptrdiff_t& found) {
         return false;
@@ -308,6 +310,8 @@ private:
     bool FDefaultFields = false; // made from the columns at opening, dropped at closing
     std::vector<TColumnInfo> FColumns;
     std::unique_ptr<TRowWindow> FWindow; // the rows, their view and the records held
+    // Where the rows stand, kept between scans while the rows stay as they are.
+    std::shared_ptr<TScanPlaces> FScanPlaces;
     std::vector<TDataSource*> FDataSources;
 
     TDataSetState FState = TDataSetState::dsInactive;

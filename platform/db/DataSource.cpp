@@ -91,10 +91,6 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
     DataEvent(TDataEvent::deDataSetChange, nullptr, 0);
 }
 
-TDataSetState TDataSource::State() const {
-    return FDataSet ? FDataSet->State() : TDataSetState::dsInactive;
-}
-
 void TDataSource::AddLink(TDataLink* link) {
     FLinks.push_back(link);
 }

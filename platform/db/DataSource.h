@@ -51,7 +51,6 @@ public:
 
     TDataSet* DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet* dataSet);
-    TDataSetState State() const;
 
     QString Name;
     // Data changed: the dataset opened, closed or scrolled, a record or a field changed
@@ -59,8 +58,6 @@ public:
     std::function<void(TDataSource* sender, TField* field)> OnDataChange;
     std::function<void(TDataSource* sender)> OnStateChange;
     std::function<void(TDataSource* sender)> OnUpdateData;
-
-    const std::vector<TDataLink*>& DataLinks() const { return FLinks; }
 
 private:
     friend class TDataSet;

@@ -26,5 +26,3 @@ enum class TDataEvent {
     deUpdateRecord,  // before a post: controls write pending text into their fields
     deUpdateState,   // the dataset's state changed
 };
-
-const char* FieldTypeName(TFieldType type);

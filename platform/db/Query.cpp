@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/detail/Connection.h"
+#include "platform/db/detail/IndexOrder.h"
 #include "platform/db/detail/MemorySort.h"
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/SelectShape.h"
@@ -362,23 +363,41 @@ bool TQuery::ReorderBeside(const QString& orderLine, TReadDone done) {
     auto rows = std::make_shared<const TRowIds>(RowIdentities());
     if (!known || rows->empty() || LoadedRecordCount() == int(rows->size()))
         return false;
+    const TSelectShape shape = ReadSelectShape(head.join('\n'));
+    TReadPlan plan;
+    // Read in an index's order where the column has one, else sorted by its keys (read beside
+    // too when they are not kept): both got ready here, the work takes what serves.
+    auto indexReaders = std::make_shared<std::vector<std::unique_ptr<TReadConnection>>>();
+    if (shape.ByRowIds())
+        *indexReaders = OpenIndexReaders(*CheckDatabase(), SideThreads());
+    for (const auto& reader : *indexReaders)
+        AddInterrupt(plan.Interrupt, *reader);
     std::shared_ptr<TColumnKeys> keys;
     std::function<void()> read;
-    TReadPlan plan;
-    if (!ReadSortKeys(order.Column, ReadSelectShape(head.join('\n')), *rows, keys, read,
-                      plan.Interrupt))
+    if (!ReadSortKeys(order.Column, shape, *rows, keys, read, plan.Interrupt))
         return false;
-    // Read and sorted beside: the window goes on meanwhile, the rows in their present order.
+    // Beside: the window goes on meanwhile, the rows in their present order.
     auto positions = std::make_shared<std::vector<std::uint32_t>>();
-    plan.Works.push_back(
-        [rows, keys, read = std::move(read), positions, descending = order.Descending] {
-            if (read)
-                read();
-            *positions = SortPositions(*rows, keys->BySerial, descending, {});
-        });
+    auto byIndex = std::make_shared<bool>(false);
+    plan.Works.push_back([rows, indexReaders, table = shape.Table, column = order.Column, keys,
+                          read = std::move(read), positions, byIndex,
+                          descending = order.Descending] {
+        if (!indexReaders->empty())
+            if (auto placed = IndexPositions(*indexReaders, table, column, *rows, descending, {})) {
+                *positions = std::move(*placed);
+                *byIndex = true;
+                return;
+            }
+        if (read)
+            read();
+        *positions = SortPositions(*rows, keys->BySerial, descending, {});
+    });
     NameErrors(plan.Works, DisplayName());
-    plan.Apply = [this, keys, positions, orderLine] {
-        FSortKeys = keys;
+    plan.Apply = [this, keys, positions, byIndex, orderLine] {
+        if (*byIndex)
+            FSortKeys.reset(); // another column's
+        else
+            FSortKeys = keys;
         SQL.last() = orderLine;
         ReorderRows(*positions);
     };

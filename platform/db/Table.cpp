@@ -43,21 +43,10 @@ bool TTable::Exists() const {
     return CheckDatabase()->TableExists(TableName);
 }
 
-void TTable::CreateTable() {
-    TDatabase* db = CheckDatabase();
-    if (db->IsServer())
-        return CreateOnServer();
-    const QString table = TDatabase::BareTableName(TableName);
-    if (FieldDefs.empty())
-        throw EDatabaseError(QStringLiteral("Таблица %1: няма определени полета.").arg(table));
-    QStringList columns;
-    bool hasAutoinc = false;
-    for (const TFieldDef& def : FieldDefs) {
-        columns << QuoteName(def.Name) + ' ' + ColumnDeclaration(def) +
-                       (def.Required ? " NOT NULL" : "");
-        hasAutoinc = hasAutoinc || def.DataType == TFieldType::ftAutoInc;
-    }
-    QStringList extra;
+// The indexes of IndexDefs for CREATE TABLE: the primary key as a clause after the columns,
+// the others as statements of their own; an index on the auto-increment column alone is left
+// out, that column being the primary key already.
+void TTable::AddIndexes(const QString& table, QStringList& columns, QStringList& extra) const {
     for (const TIndexDef& index : IndexDefs) {
         QStringList fields;
         for (const QString& f : index.Fields.split(';', Qt::SkipEmptyParts))
@@ -78,6 +67,24 @@ void TTable::CreateTable() {
                          .arg(index.Unique ? "UNIQUE " : "", QuoteName(table + "_" + index.Name),
                               QuoteName(table), fields.join(", "));
     }
+}
+
+void TTable::CreateTable() {
+    TDatabase* db = CheckDatabase();
+    if (db->IsServer())
+        return CreateOnServer();
+    const QString table = TDatabase::BareTableName(TableName);
+    if (FieldDefs.empty())
+        throw EDatabaseError(QStringLiteral("Таблица %1: няма определени полета.").arg(table));
+    QStringList columns;
+    bool hasAutoinc = false;
+    for (const TFieldDef& def : FieldDefs) {
+        columns << QuoteName(def.Name) + ' ' + ColumnDeclaration(def) +
+                       (def.Required ? " NOT NULL" : "");
+        hasAutoinc = hasAutoinc || def.DataType == TFieldType::ftAutoInc;
+    }
+    QStringList extra;
+    AddIndexes(table, columns, extra);
     try {
         TTransaction transaction(*db);
         TStatement(TConnection::Handle(*db),

@@ -1,5 +1,6 @@
 #pragma once
 // A table opened by name, in storage order.
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ protected:
     void DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) override;
 
 private:
+    // The index clauses and statements of CreateTable, the same on either kind of database.
+    void AddIndexes(const QString& table, QStringList& columns, QStringList& extra) const;
     // On a server (detail/PgTable.cpp).
     void OpenOnServer(std::vector<TColumnInfo>& columns);
     void CreateOnServer();

@@ -29,7 +29,6 @@ public:
     TFolderLock& operator=(const TFolderLock&) = delete;
     ~TFolderLock(); // releases the lock
 
-    QString FilePath() const { return FPath; }
     // Takes the lock without waiting. Acquired, TakenOver (Owner() is the instance that left it),
     // HeldByOther (Owner() holds it) or Failed (ErrorText() says why; nothing is held).
     TResult Acquire();

@@ -7,10 +7,6 @@ int TCanvas::TextWidth(const QString& text) const {
     return QFontMetrics(Font).horizontalAdvance(text);
 }
 
-int TCanvas::TextHeight(const QString& text) const {
-    return QFontMetrics(Font).boundingRect(text.isEmpty() ? QStringLiteral("Ag") : text).height();
-}
-
 void TCanvas::FillRect(const QRect& rect) {
     if (FPainter)
         FPainter->fillRect(rect, BrushColor);

@@ -20,7 +20,6 @@ public:
     QPainter* Painter() const { return FPainter; }
     // Text size in pixels with Font.
     int TextWidth(const QString& text) const;
-    int TextHeight(const QString& text) const;
     // Fills with BrushColor; nothing outside painting.
     void FillRect(const QRect& rect);
     // Fills the rectangle with BrushColor, then writes the text in FontColor with its top-left

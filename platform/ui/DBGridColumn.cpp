@@ -41,11 +41,6 @@ QString TColumn::TitleCaption() const {
     return field ? field->DisplayLabel() : FieldName;
 }
 
-void TColumn::SetTitleCaption(const QString& caption) {
-    FTitleCaption = caption;
-    FCollection->Changed();
-}
-
 void TColumn::SetVisible(bool visible) {
     FVisible = visible;
     FCollection->Changed();

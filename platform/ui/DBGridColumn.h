@@ -25,7 +25,6 @@ public:
     bool WidthAssigned() const { return FWidth >= 0; }
     // The field's display label until set.
     QString TitleCaption() const;
-    void SetTitleCaption(const QString& caption);
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
     // Position in the collection.

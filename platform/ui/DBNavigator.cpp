@@ -55,19 +55,16 @@ void TDBNavigator::SetDataSource(TDataSource* source) {
 }
 
 void TDBNavigator::SetVisibleButtons(TButtonSet buttons) {
-    FVisibleButtons = buttons;
     for (int i = 0; i < NavigateBtnCount; ++i)
         FButtons[i]->setVisible(buttons & NavigateBtn(static_cast<TNavigateBtn>(i)));
 }
 
 void TDBNavigator::SetFlat(bool flat) {
-    FFlat = flat;
     for (QToolButton* button : FButtons)
         button->setAutoRaise(flat);
 }
 
 void TDBNavigator::SetHints(const QStringList& hints) {
-    FHints = hints;
     for (int i = 0; i < NavigateBtnCount; ++i) {
         const QString hint = i < hints.size() ? hints[i] : QString();
         FButtons[i]->setToolTip(hint);

@@ -27,12 +27,9 @@ public:
 
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* source);
-    TButtonSet VisibleButtons() const { return FVisibleButtons; }
     void SetVisibleButtons(TButtonSet buttons);
-    bool Flat() const { return FFlat; }
     void SetFlat(bool flat);
     // One hint per button in button order; also the buttons' accessible names.
-    QStringList Hints() const { return FHints; }
     void SetHints(const QStringList& hints);
     QToolButton* Button(TNavigateBtn button) const { return FButtons[button]; }
     // Moves the dataset as the button does.
@@ -43,7 +40,4 @@ private:
     void UpdateButtons();
     std::unique_ptr<TDBNavigatorLink> FLink;
     QToolButton* FButtons[NavigateBtnCount];
-    TButtonSet FVisibleButtons = 0xF;
-    bool FFlat = false;
-    QStringList FHints;
 };

@@ -72,7 +72,6 @@ public:
     const std::vector<QString>& Forms() const { return FForms; }
     // Answers queued and not used yet.
     int PendingAnswers() const { return static_cast<int>(FAnswers.size()); }
-    int PendingFormAnswers() const { return static_cast<int>(FFormAnswers.size()); }
 
     // Used by MessageDlg and TForm::ShowModal.
     TModalResult TakeMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);

@@ -57,11 +57,6 @@ void TCustomPanel::SetCaption(const QString& caption) {
     update();
 }
 
-void TCustomPanel::SetAlignment(TAlignment alignment) {
-    FAlignment = alignment;
-    update();
-}
-
 QColor TCustomPanel::Color() const {
     return FColor.isValid() ? FColor : palette().color(QPalette::Button);
 }
@@ -88,18 +83,7 @@ void TCustomPanel::Paint(QPainter& canvas) {
     DrawBevel(canvas, rect, FBevelInner, FBevelWidth, palette());
     if (FCaption.isEmpty())
         return;
-    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    switch (FAlignment) {
-    case taLeftJustify:
-        flags |= Qt::AlignLeft;
-        break;
-    case taRightJustify:
-        flags |= Qt::AlignRight;
-        break;
-    case taCenter:
-        flags |= Qt::AlignHCenter;
-        break;
-    }
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     canvas.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     canvas.setFont(font());

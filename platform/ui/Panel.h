@@ -9,7 +9,6 @@
 class QPainter;
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TCustomPanel : public QWidget {
     Q_OBJECT
@@ -24,14 +23,11 @@ public:
     void SetBevelOuter(TPanelBevel bevel);
     int BevelWidth() const { return FBevelWidth; }
     void SetBevelWidth(int width);
-    int BorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(int width);
 
-    // Drawn in the middle of the panel (per Alignment); also the accessible name.
+    // Drawn in the middle of the panel; also the accessible name.
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment alignment);
 
     // The face colour; invalid means the palette's button colour.
     QColor Color() const;
@@ -40,9 +36,6 @@ public:
     // Whether Tab stops at the panel. The panel takes the focus from code either way.
     bool TabStop() const { return focusPolicy() == Qt::StrongFocus; }
     void SetTabStop(bool tabStop);
-
-    int Tag() const { return FTag; }
-    void SetTag(int tag) { FTag = tag; }
 
     // The width of the frame the bevels and border take on each side.
     int FrameWidth() const;
@@ -66,9 +59,7 @@ private:
     int FBevelWidth = 1;
     int FBorderWidth = 0;
     QString FCaption;
-    TAlignment FAlignment = taCenter;
     QColor FColor;
-    int FTag = 0;
     bool FPressed = false;
 };
 

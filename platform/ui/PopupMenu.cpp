@@ -76,16 +76,6 @@ void TMenuItem::SetChecked(bool checked) {
     FAction->setChecked(checked);
 }
 
-QIcon TMenuItem::Icon() const {
-    return FAction->icon();
-}
-
-void TMenuItem::SetIcon(const QIcon& icon) {
-    FAction->setIcon(icon);
-    if (FSubMenu)
-        FSubMenu->setIcon(icon);
-}
-
 QAction* TMenuItem::Entry() const {
     return FSubMenu ? FSubMenu->menuAction() : FAction;
 }

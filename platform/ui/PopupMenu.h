@@ -28,8 +28,6 @@ public:
     void SetVisible(bool visible);
     bool Checked() const;
     void SetChecked(bool checked);
-    QIcon Icon() const;
-    void SetIcon(const QIcon& icon);
     bool IsSeparator() const { return FCaption == QLatin1String("-"); }
 
     // Adds an item to this item's submenu (made on the first item).

@@ -12,7 +12,6 @@ class TRadioGroup : public QGroupBox {
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
 
-    QStringList Items() const { return FItems; }
     // One radio button per item, in order; no item is chosen afterwards.
     void SetItems(const QStringList& items);
 

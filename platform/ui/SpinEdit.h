@@ -25,15 +25,12 @@ public:
     void SetMinValue(int value) { FMinValue = value; }
     int MaxValue() const { return FMaxValue; }
     void SetMaxValue(int value) { FMaxValue = value; }
-    int Increment() const { return FIncrement; }
-    void SetIncrement(int value) { FIncrement = value; }
 
     // Whole numbers only, from min to max (both included, also when equal): what is typed or
     // pasted that is not such a number (a letter, a sign, a number above max) is refused as it
     // is typed, with OnRefuse told; a box left empty or below min gets its last good number back.
     // The arrows stay within the bounds. SetText() still shows any text (a stored setting).
     void SetWholeNumbers(int min, int max);
-    bool WholeNumbers() const { return FWholeNumbers; }
     // Called with the refused text, in whole-numbers mode.
     std::function<void(TSpinEdit* sender, const QString& refused)> OnRefuse;
 

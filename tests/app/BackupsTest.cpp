@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include "app/Backups.h"
 #include "components/controls/UStatusBarSec.h"
@@ -41,6 +42,34 @@ TEST_F(BackupsFixture, StartCopiesTheOrdersOnceADayAndBeforeTheUpgrade) {
     Start();
     EXPECT_EQ(Copies(DataFolder()).size(), 2u) << "one daily copy a day, no upgrade left";
     EXPECT_TRUE(Seam.Messages().empty());
+}
+
+TEST_F(BackupsFixture, TheDaysCopyOfAReadyFileIsMadeBesideTheWindow) {
+    Start();
+    AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Иван")}});
+    Stop();
+    // The first start had no file to copy: today's copy is due, and this start writes nothing.
+    ASSERT_TRUE(Copies(DataFolder()).empty());
+    Start();
+    WaitForDayCopy();
+    std::vector<backup::TCopy> copies = Copies(DataFolder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].Kind, backup::TKind::Daily);
+    EXPECT_NO_THROW(backup::Check(copies[0].FilePath, OrderTableNames()));
+    EXPECT_GT(AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Петър")}}), 0);
+    Stop();
+    // A copy beside that fails is told on the status bar when it ends; the window goes on.
+    QFile::remove(copies[0].FilePath);
+    QDir(backup::Folder(DataFolder())).removeRecursively();
+    QFile blocker(DataFolder() + "/backup");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Start();
+    QTRY_VERIFY(!DayCopyRunning());
+    QTRY_VERIFY(
+        Window->UStatusBarSec1->Panel(2)->Text().contains(QStringLiteral("резервни копия")));
+    EXPECT_TRUE(Seam.Messages().empty()) << "no box";
+    EXPECT_GT(AddOrder(TOrderKind::KrPrevData, {{"F4", QStringLiteral("Мария")}}), 0);
 }
 
 TEST_F(BackupsFixture, FailedCopyIsToldOnTheStatusBarAndTheWorkGoesOn) {

@@ -101,6 +101,56 @@ TEST_F(BackupTest, CopyWhileAnotherConnectionWritesIsConsistent) {
     EXPECT_FALSE(QFileInfo::exists(copies.front() + QStringLiteral("-journal")));
 }
 
+TEST_F(BackupTest, CopyInStepsIsWholeAndConsistentAndStopsLeavingNothing) {
+    CreateOrders();
+    AddRows(10);
+    Db.Close();
+    // More pages than one step of the copy.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Db.FilePath()).constData(), &db,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Big (B BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                           "SELECT i + 1 FROM n WHERE i < 12000) INSERT INTO Big SELECT "
+                           "randomblob(1000) FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString folder = backup::Folder(Db);
+    const backup::TRotation rotation{10, 20};
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(
+        backup::MakeFromFile(Db.FilePath(), folder, backup::TKind::Daily, {}, rotation, Noon, &stop)
+            .isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "a stopped copy leaves nothing";
+    // A writer adds ten rows per transaction meanwhile: the copy holds a multiple of ten.
+    stop = false;
+    std::atomic<bool> copied{false};
+    std::thread writer([&] {
+        while (!copied) {
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                continue;
+            for (int i = 0; i < 10; ++i)
+                sqlite3_exec(db, "INSERT INTO Orders (F0, N) VALUES ('копие', 1)", nullptr, nullptr,
+                             nullptr);
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    });
+    const QString copy = backup::MakeFromFile(Db.FilePath(), folder, backup::TKind::Daily, {},
+                                              rotation, Noon, &stop);
+    copied = true;
+    writer.join();
+    sqlite3_close(db);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_NO_THROW(backup::Check(copy, {QStringLiteral("Orders"), QStringLiteral("Big")}));
+    EXPECT_EQ(RowsIn(copy) % 10, 0);
+    EXPECT_EQ(RowsIn(copy, "Big"), 12000);
+    EXPECT_EQ(FileNames(), QStringList{QFileInfo(copy).fileName()});
+}
+
 TEST_F(BackupTest, RotationKeepsExactlyTheConfiguredCopies) {
     const struct {
         int Daily, Operation; // kept

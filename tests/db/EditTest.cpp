@@ -1,5 +1,8 @@
 // States and the edit buffer: Append, Insert, Edit, Post, Cancel, Delete, OnChange, the
 // auto-increment ID, and the refusals of values that do not fit.
+#include <QFile>
+#include <sqlite3.h>
+
 #include "DbTestSupport.h"
 
 using zorel::test::ExpectDatabaseError;
@@ -284,6 +287,53 @@ TEST_F(EditTest, AFailedPostLeavesTheFileAsItWas) {
     strict.Open();
     EXPECT_EQ(strict.RecordCount(), 1);
     EXPECT_EQ(strict.FieldByName("F0")->AsString(), "има");
+}
+
+// A post refused because another connection holds the file says it was busy, so that the window
+// can wait and post again; the edit is kept for that.
+TEST_F(EditTest, APostRefusedByALockIsBusyAndCanBeMadeAgain) {
+    if (OnServer())
+        GTEST_SKIP() << "the server keeps writers apart itself";
+    auto& t = T;
+    Db.SetBusyTimeout(50);
+    const std::function<void()> posts[] = {
+        [&] {
+            t->Append();
+            t->FieldByName("F0")->SetAsString("трети");
+            t->Post();
+        },
+        [&] {
+            t->First();
+            t->Edit();
+            t->FieldByName("F0")->SetAsString("първи!");
+            t->Post();
+        },
+        [&] {
+            t->Last();
+            t->Delete();
+        },
+    };
+    // Rows: първи, втори, трети.
+    for (const auto& post : posts) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Db.FilePath()).constData(), &other,
+                                  SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        try {
+            post();
+            ADD_FAILURE() << "posted while the file was locked";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Busy()) << e.Message().toStdString();
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        if (t->State() != TDataSetState::dsBrowse)
+            t->Post(); // the same edit, once the lock is gone
+        else
+            t->Delete();
+    }
+    EXPECT_EQ(StoredF0(), (std::vector<QString>{"първи!", "втори", "трети"}));
 }
 
 } // namespace

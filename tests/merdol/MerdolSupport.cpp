@@ -63,7 +63,7 @@ QString BudgetIban(int i) {
     return QStringLiteral("BG80BNBG966110203%1").arg(i % 100000, 5, 10, QLatin1Char('0'));
 }
 
-void FillBudgetLikeTable(TkbmMemTable& table, int rows, int longRow) {
+std::vector<TField*> CreateBudgetColumns(TkbmMemTable& table) {
     using enum TFieldType;
     const struct {
         const char* Name;
@@ -104,10 +104,17 @@ void FillBudgetLikeTable(TkbmMemTable& table, int rows, int longRow) {
         table.AddFieldDef(f.Name, f.Type);
     table.CreateTable();
     table.Open();
+    std::vector<TField*> columns;
     for (const auto& f : fields) {
-        table.FieldByName(f.Name)->SetDisplayLabel(QString::fromUtf8(f.Label));
-        table.FieldByName(f.Name)->SetDisplayFormat(f.Format);
+        columns.push_back(table.FieldByName(f.Name));
+        columns.back()->SetDisplayLabel(QString::fromUtf8(f.Label));
+        columns.back()->SetDisplayFormat(f.Format);
     }
+    return columns;
+}
+
+void FillBudgetLikeTable(TkbmMemTable& table, int rows, int longRow) {
+    CreateBudgetColumns(table);
     const char* names[] = {"Иванов Трейд ООД", "Столична община, район „Младост“",
                            "Национална агенция за приходите, ТД София-град", "Родопа Мебел ЕООД"};
     QString longName;

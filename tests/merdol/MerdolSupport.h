@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+class TField;
 class TkbmMemTable;
 
 namespace zorel::test {
@@ -25,6 +26,9 @@ std::vector<TPdfWord> PdfWords(const QString& pdf);
 QString PdfPageText(const QString& pdf, int page);
 int PdfPages(const QString& pdf);
 
+// The budget list's 28 columns as the grid shows them (names "f0" to "f27", kinds, labels,
+// formats): defined, created and opened in the table; its fields in column order.
+std::vector<TField*> CreateBudgetColumns(TkbmMemTable& table);
 // The budget list's 28 columns as the grid shows them (labels, kinds, formats), with rows of
 // long recipients, IBANs, dates written with month names and amounts in two currencies; row
 // longRow holds a recipient of some 5,000 characters. Field names as the budget table's: "f4" is

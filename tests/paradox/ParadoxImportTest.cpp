@@ -57,28 +57,6 @@ std::vector<QVariant> BudgetRow(int id, bool withLaterFields) {
     return row;
 }
 
-std::vector<QVariant> TransferRow(int id, const QString& recipient, double amount) {
-    return {id,
-            "Банка",
-            "Клон",
-            "Адрес",
-            QDate(2026, 12, 21),
-            recipient,
-            "BG80BNBG96611020345678",
-            "BNBGBGSD",
-            "БНБ",
-            "EUR",
-            amount,
-            "Наем за декември",
-            QVariant(),
-            "Фирма ООД",
-            "BG18RZBB91550123456789",
-            "RZBBBGSF",
-            "БИСЕРА",
-            "SHA",
-            QDate(2026, 12, 22)};
-}
-
 class ParadoxImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,7 +113,7 @@ protected:
 
 TEST_F(ParadoxImportTest, EveryFieldComesByNameWithTextsDatesAndAmounts) {
     WritePxTable(OldFile("PLNARDATA.DB"), {PxPlNarFields(true), {BudgetRow(7, true)}});
-    WriteTransfers("krprevdata.db", {TransferRow(3, "Петър Стоянов", 0.01)});
+    WriteTransfers("krprevdata.db", {PxKrPrevRow(3, "Петър Стоянов", 0.01)});
     const TParadoxImportReport report = Import();
     ASSERT_EQ(Of(report, TOrderKind::PlNarData).Fault, QString()) << report.Summary().toStdString();
     EXPECT_EQ(Of(report, TOrderKind::PlNarData).Imported, 1);
@@ -180,8 +158,8 @@ TEST_F(ParadoxImportTest, TheOlderBudgetLayoutGetsTheLaterFieldsEmpty) {
 
 TEST_F(ParadoxImportTest, ASecondImportAddsNothingAndCountsWhatItSkipped) {
     // Two equal orders are two payments: both come in once, and neither a second time.
-    WriteTransfers("KrPrevData.DB", {TransferRow(1, "Мария", 10), TransferRow(2, "Мария", 10),
-                                     TransferRow(3, "Георги", 20.5)});
+    WriteTransfers("KrPrevData.DB", {PxKrPrevRow(1, "Мария", 10), PxKrPrevRow(2, "Мария", 10),
+                                     PxKrPrevRow(3, "Георги", 20.5)});
     EXPECT_EQ(Of(Import(), TOrderKind::KrPrevData).Imported, 3);
     const TParadoxImportReport second = Import();
     EXPECT_EQ(Of(second, TOrderKind::KrPrevData).Imported, 0);
@@ -193,7 +171,7 @@ TEST_F(ParadoxImportTest, ASecondImportAddsNothingAndCountsWhatItSkipped) {
 
 TEST_F(ParadoxImportTest, ATakenIdIsReplacedAndTold) {
     Db.Execute(QStringLiteral("insert into KrPrevData (ID, F4) values (5, 'Стар')"));
-    WriteTransfers("KrPrevData.DB", {TransferRow(5, "Нов", 1), TransferRow(6, "Друг", 2)});
+    WriteTransfers("KrPrevData.DB", {PxKrPrevRow(5, "Нов", 1), PxKrPrevRow(6, "Друг", 2)});
     const TParadoxImportReport report = Import();
     const TParadoxTableReport& table = Of(report, TOrderKind::KrPrevData);
     EXPECT_EQ(table.Imported, 2);
@@ -209,7 +187,7 @@ TEST_F(ParadoxImportTest, ATakenIdIsReplacedAndTold) {
 }
 
 TEST_F(ParadoxImportTest, TextsOfAnotherCodePageAreConverted) {
-    WritePxTable(OldFile("KrPrevData.DB"), {PxKrPrevFields(), {TransferRow(1, "Жълтица", 3)}, 866});
+    WritePxTable(OldFile("KrPrevData.DB"), {PxKrPrevFields(), {PxKrPrevRow(1, "Жълтица", 3)}, 866});
     const TParadoxImportReport report = Import();
     ASSERT_EQ(Of(report, TOrderKind::KrPrevData).Imported, 1) << report.Summary().toStdString();
     EXPECT_EQ(Stored(TOrderKind::KrPrevData)[0].at("F4").toString(), QStringLiteral("Жълтица"));
@@ -221,7 +199,7 @@ TEST_F(ParadoxImportTest, ARowWhoseValueDoesNotFitIsRefusedAndTheRestComeIn) {
     fields[5].Length = 60;
     WritePxTable(
         OldFile("KrPrevData.DB"),
-        {fields, {TransferRow(1, QString(50, QChar(u'Щ')), 1), TransferRow(2, "Кратко", 2)}});
+        {fields, {PxKrPrevRow(1, QString(50, QChar(u'Щ')), 1), PxKrPrevRow(2, "Кратко", 2)}});
     const TParadoxImportReport report = Import();
     const TParadoxTableReport& table = Of(report, TOrderKind::KrPrevData);
     EXPECT_EQ(table.Imported, 1);
@@ -245,7 +223,7 @@ class ParadoxDamageTest : public ParadoxImportTest,
                           public ::testing::WithParamInterface<TDamage> {};
 
 TEST_P(ParadoxDamageTest, IsNamedAndTheOtherTablesGoOn) {
-    WriteTransfers("KrPrevData.DB", {TransferRow(1, "Мария", 10)});
+    WriteTransfers("KrPrevData.DB", {PxKrPrevRow(1, "Мария", 10)});
     GetParam().Make(OldData());
     const TParadoxImportReport report = Import();
     const TParadoxTableReport& budget = Of(report, TOrderKind::PlNarData);
@@ -322,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParadoxDamageTest, ::testing::ValuesIn(Damages),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ParadoxImportTest, StoppedByTheOperatorItAddsNothing) {
-    WriteTransfers("KrPrevData.DB", {TransferRow(1, "Мария", 10), TransferRow(2, "Иван", 3)});
+    WriteTransfers("KrPrevData.DB", {PxKrPrevRow(1, "Мария", 10), PxKrPrevRow(2, "Иван", 3)});
     TParadoxImport import(Db, Old.path());
     int calls = 0;
     import.OnProgress = [&](qint64 done, qint64 total) { EXPECT_LE(done, total);
@@ -405,7 +383,7 @@ TEST_F(ParadoxImportTest, TheOlderSingleStoreTableGivesItsKinds) {
 }
 
 TEST_F(ParadoxImportTest, TheCommandLineImportsAndPrintsTheSummary) {
-    WriteTransfers("KrPrevData.DB", {TransferRow(1, "Мария", 10)});
+    WriteTransfers("KrPrevData.DB", {PxKrPrevRow(1, "Мария", 10)});
     WritePxTable(OldFile("DirDebData.DB"), {{{"Name", pxfAlpha, 20}}, {{"x"}}});
     QProcess zorel;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

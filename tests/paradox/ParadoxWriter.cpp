@@ -139,4 +139,27 @@ std::vector<TPxField> PxKrPrevFields() {
         {"F15", pxfAlpha, 17}, {"F16", pxfAlpha, 3},  {"F17", pxfDate, 4}};
 }
 
+std::vector<QVariant> PxKrPrevRow(int id, const QString& recipient, double amount,
+                                  const QDate& date) {
+    return {id,
+            "Банка",
+            "Клон",
+            "Адрес",
+            date,
+            recipient,
+            "BG80BNBG96611020345678",
+            "BNBGBGSD",
+            "БНБ",
+            "EUR",
+            amount,
+            "Наем за декември",
+            QVariant(),
+            "Фирма ООД",
+            "BG18RZBB91550123456789",
+            "RZBBBGSF",
+            "БИСЕРА",
+            "SHA",
+            date.addDays(1)};
+}
+
 } // namespace zorel::test

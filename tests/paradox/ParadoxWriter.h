@@ -33,5 +33,9 @@ void WritePxTable(const QString& path, const TPxTableSpec& spec);
 // The fields of the program's order tables, as the old program declared them.
 std::vector<TPxField> PxPlNarFields(bool withLaterFields);
 std::vector<TPxField> PxKrPrevFields();
+// A row of PxKrPrevFields: a credit transfer of `amount` euro to `recipient`, ordered on `date` and
+// carried out the day after.
+std::vector<QVariant> PxKrPrevRow(int id, const QString& recipient, double amount,
+                                  const QDate& date = QDate(2026, 12, 21));
 
 } // namespace zorel::test

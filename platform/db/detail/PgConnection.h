@@ -28,7 +28,6 @@ public:
     TPgResult& operator=(const TPgResult&) = delete;
     ~TPgResult();
 
-    PGresult* Handle() const { return FResult; }
     int Rows() const;
     int Columns() const;
     bool IsNull(int row, int column) const;
@@ -72,7 +71,6 @@ public:
     TPgConnection& operator=(const TPgConnection&) = delete;
     ~TPgConnection();
 
-    PGconn* Handle() const { return FConn; }
     // The server for messages: host, port and database, never the password.
     QString ServerName() const { return FServerName; }
     static QString ServerNameOf(const QString& conninfo);
@@ -96,7 +94,6 @@ public:
     // change of definitions.
     const TPgTable* FindTable(const QString& name);
     QStringList TableNames();
-    void ForgetCatalog() { FCatalogRead = false; }
     // The exact name of a table or column of the schema a word of the local SQL stands for;
     // empty when it stands for none.
     QString CatalogName(const QString& word);
@@ -116,7 +113,6 @@ public:
     // When the last change of a table by another connection was heard of; null when none was.
     QDateTime LastChange(const QString& table) const;
     static constexpr const char* Channel = "zorel_changes";
-    QString Schema() const { return FSchema; }
 
 private:
     [[noreturn]] void Fail(const QString& sql, PGresult* result);

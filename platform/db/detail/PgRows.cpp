@@ -109,20 +109,8 @@ bool TPgRows::FindRowIds(int column, qint64 value, std::vector<std::int64_t>& ro
 }
 
 TRecord::Ptr TPgRows::Insert(const std::vector<QVariant>& values, std::uint32_t serial) {
-    QStringList names, marks;
-    std::vector<QVariant> bound;
-    for (std::size_t i = 0; i < FColumns.size(); ++i) {
-        if (FColumns[i].DataType == TFieldType::ftAutoInc || values[i].isNull())
-            continue;
-        names << QuoteName(FColumns[i].Name);
-        bound.push_back(values[i]);
-        marks << "$" + QString::number(bound.size());
-    }
-    const QString sql =
-        (names.isEmpty() ? "INSERT INTO " + QuoteName(FTable) + " DEFAULT VALUES"
-                         : "INSERT INTO " + QuoteName(FTable) + " (" + names.join(", ") +
-                               ") VALUES (" + marks.join(", ") + ")") +
-        " RETURNING " + RecordList();
+    const auto [insert, bound] = InsertStatement(QuoteName(FTable), FColumns, values, '$');
+    const QString sql = insert + " RETURNING " + RecordList();
     try {
         const TPgResult result = Server().Exec(sql, bound);
         return Record(result, 0, 0, serial);

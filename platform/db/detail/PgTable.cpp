@@ -46,26 +46,7 @@ void TTable::CreateOnServer() {
         columns << QuoteName(def.Name) + ' ' + type + (def.Required ? " NOT NULL" : "");
     }
     QStringList extra;
-    for (const TIndexDef& index : IndexDefs) {
-        QStringList fields;
-        for (const QString& f : index.Fields.split(';', Qt::SkipEmptyParts))
-            fields << QuoteName(f.trimmed());
-        const bool onAutoinc = fields.size() == 1 && [&] {
-            for (const TFieldDef& def : FieldDefs)
-                if (def.DataType == TFieldType::ftAutoInc &&
-                    QuoteName(def.Name).compare(fields.front(), Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        }();
-        if (onAutoinc)
-            continue; // the auto-increment column is the primary key already
-        if (index.Primary)
-            columns << "PRIMARY KEY (" + fields.join(", ") + ")";
-        else
-            extra << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                         .arg(index.Unique ? "UNIQUE " : "", QuoteName(table + "_" + index.Name),
-                              QuoteName(table), fields.join(", "));
-    }
+    AddIndexes(table, columns, extra);
     try {
         TPgConnection& server = TPgAccess::Server(*db);
         TTransaction transaction(*db);

@@ -13,15 +13,6 @@ namespace pgtranslate {
 
 namespace {
 
-QString Unquote(QString name) {
-    name = name.trimmed();
-    if (name.size() >= 2 && ((name.startsWith('"') && name.endsWith('"')) ||
-                             (name.startsWith('[') && name.endsWith(']')) ||
-                             (name.startsWith('`') && name.endsWith('`'))))
-        name = name.mid(1, name.size() - 2);
-    return name;
-}
-
 bool IsNameStart(QChar c) {
     return c.isLetter() || c == '_';
 }
@@ -138,7 +129,7 @@ QString TranslateColumn(const QString& definition, QString* autoincName) {
     const auto m = re.match(definition);
     if (!m.hasMatch())
         return definition.trimmed();
-    const QString name = Unquote(m.captured(1));
+    const QString name = sqltranslate::Unquote(m.captured(1));
     static const QRegularExpression typeName(
         QStringLiteral("^(\\w+)\\s*(?:\\(\\s*(\\d+)[^)]*\\))?(.*)$"),
         QRegularExpression::DotMatchesEverythingOption);
@@ -182,7 +173,7 @@ QString TranslateColumn(const QString& definition, QString* autoincName) {
 }
 
 QString TableOf(TPgConnection& connection, const QString& token) {
-    const QString bare = TDatabase::BareTableName(Unquote(token));
+    const QString bare = TDatabase::BareTableName(sqltranslate::Unquote(token));
     const QString exact = connection.CatalogName(bare);
     return exact.isEmpty() ? bare : exact;
 }
@@ -239,16 +230,16 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
         }
         const bool keyIsAutoinc =
             keys.size() == 1 &&
-            Unquote(keys.front()).compare(autoincName, Qt::CaseInsensitive) == 0;
+            sqltranslate::Unquote(keys.front()).compare(autoincName, Qt::CaseInsensitive) == 0;
         if (!keys.isEmpty() && !keyIsAutoinc) {
             QStringList quoted;
             for (const QString& key : keys)
-                quoted << QuoteName(Unquote(key));
+                quoted << QuoteName(sqltranslate::Unquote(key));
             columns << "PRIMARY KEY (" + quoted.join(", ") + ")";
         }
         result.Text =
             QStringLiteral("CREATE %1TABLE ").arg(m.captured(1).isEmpty() ? "" : "TEMP ") +
-            QuoteName(TDatabase::BareTableName(Unquote(m.captured(2)))) + " (" +
+            QuoteName(TDatabase::BareTableName(sqltranslate::Unquote(m.captured(2)))) + " (" +
             columns.join(", ") + ")";
         return result;
     }
@@ -267,7 +258,7 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
         result.Text = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
                           .arg(m.captured(1).isEmpty() ? "" : "UNIQUE ",
                                m.captured(2).isEmpty() ? "" : "IF NOT EXISTS ",
-                               QuoteName(Unquote(m.captured(3))),
+                               QuoteName(sqltranslate::Unquote(m.captured(3))),
                                QuoteName(TableOf(connection, m.captured(4))), items.join(", "));
         return result;
     }
@@ -287,7 +278,7 @@ TPgText Translate(TPgConnection& connection, const QString& sql) {
     QStringList items;
     for (const QString& item : o.captured(1).split(',')) {
         const QStringList words = item.trimmed().split(QRegularExpression(QStringLiteral("\\s+")));
-        const QString column = Unquote(words.front());
+        const QString column = sqltranslate::Unquote(words.front());
         const QString exact = connection.CatalogName(column);
         const bool descending =
             words.size() > 1 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;

@@ -14,18 +14,23 @@
 #include "platform/db/Database.h"
 #include "platform/db/detail/Connection.h"
 
-std::unique_ptr<TReadConnection> TReadConnection::Open(TDatabase& db) {
+bool TReadConnection::SeesOwn(TDatabase& db) {
     sqlite3* own = TConnection::Handle(db);
     if (db.InTransaction() || !sqlite3_get_autocommit(own))
-        return nullptr; // the other connection would not see what is not committed
+        return false; // the other connection would not see what is not committed
     sqlite3_stmt* stmt = nullptr;
     bool temporary = true;
     if (sqlite3_prepare_v2(own, "SELECT 1 FROM temp.sqlite_master LIMIT 1", -1, &stmt, nullptr) ==
         SQLITE_OK)
         temporary = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
-    if (temporary)
-        return nullptr; // temporary tables live on the own connection only, and may hide others
+    // Temporary tables live on the own connection only, and may hide others.
+    return !temporary;
+}
+
+std::unique_ptr<TReadConnection> TReadConnection::Open(TDatabase& db) {
+    if (!SeesOwn(db))
+        return nullptr;
     sqlite3* reader = nullptr;
     if (sqlite3_open_v2(db.FilePath().toUtf8().constData(), &reader,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {

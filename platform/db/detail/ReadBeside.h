@@ -23,6 +23,8 @@ public:
     // while db is inside a transaction or has temporary tables. Null otherwise, and when the file
     // cannot be opened so.
     static std::unique_ptr<TReadConnection> Open(TDatabase& db);
+    // Whether a read connection to the file of db sees now what db's own connection sees.
+    static bool SeesOwn(TDatabase& db);
     TReadConnection(const TReadConnection&) = delete;
     TReadConnection& operator=(const TReadConnection&) = delete;
     ~TReadConnection();

@@ -40,6 +40,7 @@ void TRowWindow::AddRow(TRecordPtr record) {
     FLastSerial = std::max(FLastSerial, serial);
     FRows.push_back(TSlot{TRecordHandle(std::move(record)), rowId, serial});
     FPositionsValid = false;
+    ++FStamp;
 }
 
 std::uint32_t TRowWindow::AddRowId(std::int64_t rowId) {
@@ -47,12 +48,14 @@ std::uint32_t TRowWindow::AddRowId(std::int64_t rowId) {
     FRows.push_back(TSlot{TRecordHandle(), rowId, serial});
     FLazy = true;
     FPositionsValid = false;
+    ++FStamp;
     return serial;
 }
 
 // ---- positions ---------------------------------------------------------------------------
 
 void TRowWindow::Changed(bool positionsToo) {
+    ++FStamp;
     if (positionsToo)
         FPositionsValid = false;
     ZOREL_WINDOW_CHECK();
@@ -245,8 +248,8 @@ void TRowWindow::Reorder(const std::vector<std::uint32_t>& positions,
     std::vector<TSlot> rows(FRows.size());
     std::vector<std::uint32_t> placeOf(FRows.size());
     std::vector<int> baseOfSerial(std::size_t(FLastSerial) + 1, -1);
-    const auto place = [&] {
-        for (std::size_t i = 0; i < positions.size(); ++i) {
+    const auto place = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             const TSlot& old = FRows[positions[i]];
             rows[i].RowId = old.RowId;
             rows[i].Serial = old.Serial;
@@ -254,10 +257,18 @@ void TRowWindow::Reorder(const std::vector<std::uint32_t>& positions,
             baseOfSerial[old.Serial] = int(i);
         }
     };
-    if (progress && positions.size() >= 65536)
-        RunBeside({place}, progress);
-    else
-        place();
+    if (progress && positions.size() >= 65536) {
+        // In parts side by side: each new place, old place and serial is written by one part.
+        const std::size_t parts = std::size_t(SideThreads());
+        std::vector<std::function<void()>> works;
+        for (std::size_t p = 0; p < parts; ++p)
+            works.push_back([&, p] {
+                place(positions.size() * p / parts, positions.size() * (p + 1) / parts);
+            });
+        RunBeside(works, progress);
+    } else {
+        place(0, positions.size());
+    }
     // The records held go along with their rows.
     for (std::size_t i = 0; i < FRows.size(); ++i)
         if (FRows[i].Record)

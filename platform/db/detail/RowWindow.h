@@ -26,7 +26,6 @@ public:
     static constexpr int Block = 64;
 
     TRowWindow(int capacity, TFetch fetch);
-    int Capacity() const { return FCapacity; }
 
     // Empties the window; serials start again from 1.
     void Clear();
@@ -46,12 +45,14 @@ public:
     int BaseOfSerial(std::uint32_t serial) const; // -1 when no row has it
 
     // The view: every row, or while filtered the rows the test accepted, in base order.
-    bool Filtered() const { return FFiltered; }
     void Filter(const std::function<bool(const TRecordHandle& record)>& accepts);
     void Unfilter();
     int ViewCount() const { return FFiltered ? int(FView.size()) : int(FRows.size()); }
     int BaseOf(int viewPos) const { return FFiltered ? FView[std::size_t(viewPos)] : viewPos; }
     int ViewOfSerial(std::uint32_t serial) const; // -1 when not in the view
+    // Moves on with every change of the rows, their ids, their order or the view: what is worked
+    // out from them holds while it stays.
+    std::uint64_t Stamp() const { return FStamp; }
 
     // The row the cursor stands on (its serial, 0 for none): its record is never let go.
     void SetCurrent(std::uint32_t serial) { FCurrent = serial; }
@@ -100,6 +101,7 @@ private:
     std::vector<int> FView; // base indexes of the rows that pass, while filtered
     std::uint32_t FLastSerial = 0;
     std::uint32_t FCurrent = 0;
+    std::uint64_t FStamp = 0;
     // Where each serial and base stands, rebuilt on demand after changes: a cache that no caller
     // can tell from a fresh computation.
     mutable std::vector<int> FBaseOfSerial; // by serial: base index, or -1

@@ -11,6 +11,7 @@ class TDatabase;
 class TStatement;
 class TTableWriter;
 class TPgRows;
+class TScanReaders;
 
 class TSqlDataSet : public TDataSet {
 public:
@@ -51,7 +52,7 @@ protected:
                         std::vector<TRecord::Ptr>& records) override;
     bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) override;
     bool CanScanBeside() const override { return FFetch != nullptr; }
-    bool DoScanBeside(std::span<const std::int64_t> rowIds, std::span<const int> columns,
+    bool DoScanBeside(const TScanOrder& order, std::span<const int> columns,
                       std::span<const TFieldType> types, const TRowVisit& visit,
                       const std::function<bool()>& goOn, std::ptrdiff_t& found) override;
 
@@ -67,5 +68,7 @@ private:
     std::unique_ptr<TStatement> FFetch;
     QString FFetchTable;
     QString FFetchList; // the select list of the records read by id
+    // The read connections and statements of the last scans beside the window.
+    std::shared_ptr<TScanReaders> FScanReaders;
     static constexpr int FetchBlock = 64;
 };

@@ -4,25 +4,11 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/TableWriter.h"
 
 namespace sqltranslate {
 
 namespace {
-
-QString QuoteIdentifier(const QString& name) {
-    QString quoted = name;
-    quoted.replace('"', QLatin1String("\"\""));
-    return '"' + quoted + '"';
-}
-
-QString Unquote(QString name) {
-    name = name.trimmed();
-    if (name.size() >= 2 && ((name.startsWith('"') && name.endsWith('"')) ||
-                             (name.startsWith('[') && name.endsWith(']')) ||
-                             (name.startsWith('`') && name.endsWith('`'))))
-        name = name.mid(1, name.size() - 2);
-    return name;
-}
 
 // One column definition with the local type names mapped to SQLite's.
 QString TranslateColumn(const QString& definition, bool* autoinc) {
@@ -31,7 +17,7 @@ QString TranslateColumn(const QString& definition, bool* autoinc) {
     const auto m = re.match(definition);
     if (!m.hasMatch())
         return definition.trimmed();
-    const QString name = QuoteIdentifier(Unquote(m.captured(1)));
+    const QString name = QuoteName(Unquote(m.captured(1)));
     QString type = m.captured(2).trimmed();
     static const QRegularExpression typeName(QStringLiteral("^(\\w+)\\s*(\\([^)]*\\))?(.*)$"),
                                              QRegularExpression::DotMatchesEverythingOption);
@@ -76,7 +62,7 @@ QStringList TranslateAlter(const QString& table, const QString& clauses) {
         if (!m.hasMatch())
             throw EDatabaseError(QStringLiteral("Неподдържана промяна на таблица %1: %2")
                                      .arg(table, clause.trimmed()));
-        statements << "ALTER TABLE " + QuoteIdentifier(TDatabase::BareTableName(Unquote(table))) +
+        statements << "ALTER TABLE " + QuoteName(TDatabase::BareTableName(Unquote(table))) +
                           " ADD COLUMN " + TranslateColumn(m.captured(2), nullptr);
     }
     return statements;
@@ -108,14 +94,23 @@ QString TranslateCreate(const QString& table, const QString& body) {
     if (!keys.isEmpty() && !(autoinc && keyIsAutoinc)) {
         QStringList quoted;
         for (const QString& key : keys)
-            quoted << QuoteIdentifier(Unquote(key));
+            quoted << QuoteName(Unquote(key));
         columns << "PRIMARY KEY (" + quoted.join(", ") + ")";
     }
-    return "CREATE TABLE " + QuoteIdentifier(TDatabase::BareTableName(Unquote(table))) + " (" +
+    return "CREATE TABLE " + QuoteName(TDatabase::BareTableName(Unquote(table))) + " (" +
            columns.join(", ") + ")";
 }
 
 } // namespace
+
+QString Unquote(QString name) {
+    name = name.trimmed();
+    if (name.size() >= 2 && ((name.startsWith('"') && name.endsWith('"')) ||
+                             (name.startsWith('[') && name.endsWith(']')) ||
+                             (name.startsWith('`') && name.endsWith('`'))))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
 
 QStringList SplitTopLevel(const QString& text, QChar separator) {
     QStringList parts;

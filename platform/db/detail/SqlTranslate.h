@@ -12,4 +12,7 @@ QStringList Translate(const QString& sql);
 // Splits a list at the commas outside parentheses and quotes.
 QStringList SplitTopLevel(const QString& text, QChar separator = ',');
 
+// A name without its quotes ("name", [name] or `name`) and the blanks around it.
+QString Unquote(QString name);
+
 } // namespace sqltranslate

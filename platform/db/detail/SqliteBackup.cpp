@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int RetryMilliseconds = 50;
 constexpr int RetryLimitMilliseconds = 15000;
+constexpr int StepPages = 2048; // of a copy that can be stopped: 8 MB at SQLite's usual page size
 
 const QRegularExpression& NamePattern() {
     static const QRegularExpression pattern(
@@ -54,15 +57,41 @@ private:
     sqlite3* FDb = nullptr;
 };
 
-// Copies the whole of source into destination in one step, retrying while another
-// connection holds a lock that the copy waits for.
-void CopyAll(sqlite3* source, sqlite3* destination, const QString& what) {
+// Copies the whole of source into destination, retrying while another connection holds a lock
+// that the copy waits for. In one step, or with `stop` in steps inside one read transaction of
+// the source (what is written meanwhile waits for the copy), ending unfinished once stop is set.
+void CopyAll(sqlite3* source, sqlite3* destination, const QString& what,
+             const std::atomic<bool>* stop = nullptr) {
+    if (stop) {
+        int rc = SQLITE_BUSY;
+        for (int waited = 0; (rc & 0xff) == SQLITE_BUSY && waited < RetryLimitMilliseconds;
+             waited += RetryMilliseconds) {
+            rc = sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                              nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_exec(source, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_sleep(RetryMilliseconds);
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(QStringLiteral("%1: %2").arg(what, SqliteMessage(source, rc)));
+    }
+    const auto endRead = qScopeGuard([&] {
+        if (stop)
+            sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    });
     sqlite3_backup* job = sqlite3_backup_init(destination, "main", source, "main");
     if (!job)
         throw EDatabaseError(QStringLiteral("%1: %2").arg(what, SqliteMessage(destination, 0)));
     int rc = SQLITE_OK;
     for (int waited = 0;; waited += RetryMilliseconds) {
-        rc = sqlite3_backup_step(job, -1);
+        rc = sqlite3_backup_step(job, stop ? StepPages : -1);
+        if (stop && rc == SQLITE_OK) {
+            if (stop->load())
+                break;
+            waited = -RetryMilliseconds;
+            continue;
+        }
         if (rc == SQLITE_DONE || rc == SQLITE_OK)
             break;
         const int primary = rc & 0xff;
@@ -72,6 +101,8 @@ void CopyAll(sqlite3* source, sqlite3* destination, const QString& what) {
         sqlite3_sleep(RetryMilliseconds);
     }
     const int finish = sqlite3_backup_finish(job);
+    if (stop && rc == SQLITE_OK)
+        return; // stopped: the caller drops the unfinished copy
     if (rc != SQLITE_DONE) {
         const QString message = rc == SQLITE_OK ? QStringLiteral("копието не завърши")
                                                 : QString::fromUtf8(sqlite3_errstr(rc));
@@ -160,15 +191,19 @@ QString Make(const TDatabase& database, TKind kind, const QString& operation,
              const TRotation& rotation, const QDateTime& now) {
     if (database.IsServer())
         return {}; // a server's tables are copied with pg_dump, not by the program
+    return MakeFromFile(database.FilePath(), Folder(database), kind, operation, rotation, now);
+}
+
+QString MakeFromFile(const QString& source, const QString& folder, TKind kind,
+                     const QString& operation, const TRotation& rotation, const QDateTime& now,
+                     const std::atomic<bool>* stop) {
     const int keep = kind == TKind::Daily ? rotation.Daily : rotation.Operation;
     if (kind == TKind::Operation && !ValidOperation(operation))
         throw EDatabaseError(
             QStringLiteral("Резервно копие: неправилно име на действието „%1“.").arg(operation));
-    const QString source = database.FilePath();
     const QFileInfo sourceInfo(source);
     if (keep <= 0 || !sourceInfo.isFile() || sourceInfo.size() == 0)
         return {};
-    const QString folder = Folder(database);
     if (kind == TKind::Daily) {
         const std::vector<TCopy> copies = List(folder);
         if (std::any_of(copies.begin(), copies.end(), [&](const TCopy& c) {
@@ -205,7 +240,11 @@ QString Make(const TDatabase& database, TKind kind, const QString& operation,
         {
             TDb to(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
             sqlite3_exec(to.Handle(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-            CopyAll(from.Handle(), to.Handle(), what);
+            CopyAll(from.Handle(), to.Handle(), what, stop);
+        }
+        if (stop && stop->load()) {
+            QFile::remove(partial);
+            return {};
         }
         if (!QFile::rename(partial, target))
             throw EDatabaseError(

@@ -94,10 +94,6 @@ void TStatement::Bind(int index, const QVariant& value) {
                                  .arg(QString::fromUtf8(sqlite3_errmsg(FDb))));
 }
 
-int TStatement::ParameterIndex(const QString& name) const {
-    return sqlite3_bind_parameter_index(FStmt, (":" + name).toUtf8().constData());
-}
-
 QString TStatement::ParameterName(int index) const {
     const char* name = sqlite3_bind_parameter_name(FStmt, index);
     return name ? QString::fromUtf8(name + 1) : QString();

@@ -25,7 +25,6 @@ public:
 
     sqlite3_stmt* Handle() const { return FStmt; }
     void Bind(int index, const QVariant& value); // 1-based
-    int ParameterIndex(const QString& name) const;
     int ParameterCount() const { return sqlite3_bind_parameter_count(FStmt); }
     QString ParameterName(int index) const;
     bool Step(); // true while a row is there

@@ -14,12 +14,30 @@ QString QuoteName(const QString& name) {
     return '"' + quoted + '"';
 }
 
+TInsertStatement InsertStatement(const QString& quotedTable,
+                                 const std::vector<TColumnInfo>& columns,
+                                 const std::vector<QVariant>& values, QChar mark) {
+    QStringList names, marks;
+    TInsertStatement insert;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].DataType == TFieldType::ftAutoInc || values[i].isNull())
+            continue;
+        names << QuoteName(columns[i].Name);
+        insert.Values.push_back(values[i]);
+        marks << mark + QString::number(insert.Values.size());
+    }
+    insert.Sql = names.isEmpty() ? "INSERT INTO " + quotedTable + " DEFAULT VALUES"
+                                 : "INSERT INTO " + quotedTable + " (" + names.join(", ") +
+                                       ") VALUES (" + marks.join(", ") + ")";
+    return insert;
+}
+
 TTableWriter::TTableWriter(TDatabase* db, const QString& table,
                            const std::vector<TColumnInfo>& columns)
     : FDb(db), FTable(table), FColumns(columns), FQuotedTable(QuoteName(table)) {}
 
-void TTableWriter::Fail(const QString& what, const QString& detail) const {
-    throw EDatabaseError(QStringLiteral("Таблица %1: %2 %3").arg(FTable, what, detail));
+void TTableWriter::Fail(const QString& what, const QString& detail, bool busy) const {
+    throw EDatabaseError(QStringLiteral("Таблица %1: %2 %3").arg(FTable, what, detail), busy);
 }
 
 TRecord::Ptr TTableWriter::ReadBack(std::int64_t rowId, std::uint32_t serial) {
@@ -35,25 +53,14 @@ TRecord::Ptr TTableWriter::ReadBack(std::int64_t rowId, std::uint32_t serial) {
 }
 
 TRecord::Ptr TTableWriter::Insert(const std::vector<QVariant>& values, std::uint32_t serial) {
-    QStringList names, marks;
-    std::vector<QVariant> bound;
-    for (std::size_t i = 0; i < FColumns.size(); ++i) {
-        if (FColumns[i].DataType == TFieldType::ftAutoInc || values[i].isNull())
-            continue;
-        names << QuoteName(FColumns[i].Name);
-        bound.push_back(values[i]);
-        marks << "?" + QString::number(bound.size());
-    }
-    const QString sql = names.isEmpty() ? "INSERT INTO " + FQuotedTable + " DEFAULT VALUES"
-                                        : "INSERT INTO " + FQuotedTable + " (" + names.join(", ") +
-                                              ") VALUES (" + marks.join(", ") + ")";
+    const auto [sql, bound] = InsertStatement(FQuotedTable, FColumns, values, '?');
     try {
         TStatement stmt(TConnection::Handle(*FDb), sql);
         for (std::size_t i = 0; i < bound.size(); ++i)
             stmt.Bind(int(i + 1), bound[i]);
         stmt.Execute();
     } catch (const EDatabaseError& e) {
-        Fail(QStringLiteral("записът не може да бъде добавен:"), e.Message());
+        Fail(QStringLiteral("записът не може да бъде добавен:"), e.Message(), e.Busy());
     }
     return ReadBack(sqlite3_last_insert_rowid(TConnection::Handle(*FDb)), serial);
 }
@@ -79,7 +86,7 @@ TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant
         stmt.Bind(int(bound.size() + 1), qint64(old.RowId()));
         stmt.Execute();
     } catch (const EDatabaseError& e) {
-        Fail(QStringLiteral("записът не може да бъде променен:"), e.Message());
+        Fail(QStringLiteral("записът не може да бъде променен:"), e.Message(), e.Busy());
     }
     if (sqlite3_changes(TConnection::Handle(*FDb)) == 0)
         Fail(QStringLiteral("записът вече не съществува."), QString());
@@ -93,6 +100,6 @@ void TTableWriter::Delete(const TRecord& record) {
         stmt.Bind(1, qint64(record.RowId()));
         stmt.Execute();
     } catch (const EDatabaseError& e) {
-        Fail(QStringLiteral("записът не може да бъде изтрит:"), e.Message());
+        Fail(QStringLiteral("записът не може да бъде изтрит:"), e.Message(), e.Busy());
     }
 }

@@ -21,7 +21,8 @@ public:
 
 private:
     TRecord::Ptr ReadBack(std::int64_t rowId, std::uint32_t serial);
-    [[noreturn]] void Fail(const QString& what, const QString& detail) const;
+    // A busy failure stays busy, so that the caller can wait and try again.
+    [[noreturn]] void Fail(const QString& what, const QString& detail, bool busy = false) const;
 
     TDatabase* FDb;
     QString FTable;
@@ -30,3 +31,13 @@ private:
 };
 
 QString QuoteName(const QString& name);
+
+// The INSERT of a record's values: every column but the auto-increment one, a null left to the
+// column's default; the parameters are marked with `mark` and their number ("?1", "$1").
+struct TInsertStatement {
+    QString Sql;
+    std::vector<QVariant> Values;
+};
+TInsertStatement InsertStatement(const QString& quotedTable,
+                                 const std::vector<TColumnInfo>& columns,
+                                 const std::vector<QVariant>& values, QChar mark);
