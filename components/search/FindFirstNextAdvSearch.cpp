@@ -274,22 +274,32 @@ bool TFindFirstNextAdv::CanScan(TDataSet* dataSet, const std::vector<TField*>& f
 TBookmark TFindFirstNextAdv::ScanFor(TDataSet* dataSet, int from, int step,
                                      const std::vector<TField*>& fields) {
     // What the rows are compared with, copied: the scan may read them on other threads. Texts
-    // stored as text are compared as their bytes; a date stored as text is compared once for
-    // each stored text in a part of the scan.
+    // stored as text are compared as their bytes, once for a run of rows with the same text (as
+    // an index gives them); a date stored as text is compared once for each stored text in a
+    // part of the scan.
     struct TCell {
         TFieldType Type;
         int Decimals;
     };
-    struct TPart {
+    struct TLastText {
+        std::string Stored;
+        bool Found = false;
+        bool Known = false;
+    };
+    // Each part on cache lines of its own: the parts are written side by side.
+    struct alignas(64) TPart {
         std::u16string Buffer;
         std::vector<std::unordered_map<std::string, bool>> Dates;
+        std::vector<TLastText> Last;
     };
     std::vector<TCell> cells;
     for (const TField* field : fields)
         cells.push_back({field->DataType(), CellDecimals(field)});
     auto parts = std::make_shared<std::vector<TPart>>(std::size_t(TDataSet::ScanParts()));
-    for (TPart& part : *parts)
+    for (TPart& part : *parts) {
         part.Dates.resize(cells.size());
+        part.Last.resize(cells.size());
+    }
     const TSearchMatch match(FSearchText, FStringKindFind, FCaseSensitive);
     const auto visit = [cells, parts, match](const TDataSet::TScanRow& row, int partIndex) {
         TPart& part = (*parts)[std::size_t(partIndex)];
@@ -299,7 +309,13 @@ TBookmark TFindFirstNextAdv::ScanFor(TDataSet* dataSet, int from, int step,
             const bool text = row.StoredText(int(i), stored);
             bool found;
             if (text && (cell.Type == TFieldType::ftString || cell.Type == TFieldType::ftMemo)) {
-                found = match.MatchesUtf8(stored, part.Buffer);
+                TLastText& last = part.Last[i];
+                if (!last.Known || last.Stored != stored) {
+                    last.Found = match.MatchesUtf8(stored, part.Buffer);
+                    last.Stored.assign(stored);
+                    last.Known = true;
+                }
+                found = last.Found;
             } else if (text && cell.Type == TFieldType::ftDate) {
                 auto& dates = part.Dates[i];
                 auto it = dates.find(std::string(stored));

@@ -1,11 +1,13 @@
 // Scans of many rows: the rows near the start through the row window, the rest beside it where
 // the kind can read rows by id.
 #include <QElapsedTimer>
+#include <tuple>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/Record.h"
 #include "platform/db/detail/RowWindow.h"
+#include "platform/db/detail/ScanPlaces.h"
 #include "platform/db/detail/ValueCompare.h"
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 // Rows read through the row window before the rest is read beside it: a match close by is found
 // at once.
 constexpr int NearRows = 1024;
+// Row ids spread over a scan, for a kind that splits the scan by the values of a column.
+constexpr int ScanSamples = 256;
 
 // A record held by the row window, as a row of a scan.
 class THeldRow final : public TDataSet::TScanRow {
@@ -87,23 +91,37 @@ TBookmark TDataSet::ScanRows(int from, int step, std::span<TField* const> fields
     if (pos < 0 || pos >= count || (goOn && !goOn()))
         return {};
     // The rest, beside the window when the kind can.
-    std::vector<std::int64_t> rowIds;
-    std::vector<std::uint32_t> serials;
-    const std::size_t rest = std::size_t(step > 0 ? count - pos : pos + 1);
-    rowIds.reserve(rest);
-    serials.reserve(rest);
-    for (int p = pos; p >= 0 && p < count; p += step) {
-        const int base = BaseIndex(p);
-        rowIds.push_back(FWindow->RowId(base));
-        serials.push_back(FWindow->Serial(base));
+    const int rest = step > 0 ? count - pos : pos + 1;
+    if (CanScanBeside()) {
+        // Where each row id stands, kept for the next scan while the rows stay as they are; a
+        // new one when they changed, since a scan may still read the old one.
+        if (!FScanPlaces || !FScanPlaces->Holds(*FWindow)) {
+            auto places = std::make_shared<TScanPlaces>();
+            places->Build(*FWindow);
+            FScanPlaces = std::move(places);
+        }
+        const std::shared_ptr<const TScanPlaces> places = FScanPlaces;
+        const std::uint64_t stamp = FWindow->Stamp();
+        TScanOrder order(*places, pos, step, rest);
+        const int first = step > 0 ? pos : 0;
+        const int last = step > 0 ? count - 1 : pos;
+        std::tie(order.LowId, order.HighId) = places->IdRange(*FWindow, first, last);
+        for (int i = 0; i < ScanSamples; ++i)
+            order.Samples.push_back(FWindow->RowId(
+                BaseIndex(first + int(std::int64_t(last - first) * i / (ScanSamples - 1)))));
+        std::ptrdiff_t found = -1;
+        if (DoScanBeside(order, columns, types, visit, goOn, found)) {
+            // goOn must not change the rows; where it did, the place found no longer tells.
+            if (found < 0 || FWindow->Stamp() != stamp)
+                return {};
+            return TBookmark{FWindow->Serial(BaseIndex(order.ViewOfPlace(found)))};
+        }
     }
-    std::ptrdiff_t found = -1;
-    if (DoScanBeside(rowIds, columns, types, visit, goOn, found))
-        return found >= 0 ? TBookmark{serials[std::size_t(found)]} : TBookmark{};
-    for (std::size_t n = 0; n < rest; ++n) {
+    for (int n = 0; n < rest; ++n) {
         // The rows may have moved meanwhile only through goOn, which must not move them.
-        if (visitHeld(pos + int(n) * step))
-            return TBookmark{serials[n]};
+        const int at = pos + n * step;
+        if (visitHeld(at))
+            return TBookmark{FWindow->Serial(BaseIndex(at))};
         if (n % 256 == 255 && clock.elapsed() >= 20) {
             if (goOn && !goOn())
                 return {};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -198,6 +199,159 @@ TEST_F(ScanRowsTest, StopsWhenToldAndRefusesWhatItCannotRead) {
         table->ScanRows(0, 1, edited, [](const TDataSet::TScanRow&, int) { return true; }, {});
     });
     table->Cancel();
+}
+
+// A text column scanned alone, from the smallest index that holds it where one does: enough rows
+// for several parts, a value shared by a third of them (parts split inside it), Nulls, and
+// indexes that must not be read (a partial one, one of an expression).
+constexpr int ManyRows = 40000;
+
+class ScanOneColumnTest : public TDbFolder {
+protected:
+    void SetUp() override {
+        TDbFolder::SetUp();
+        CreateOrders();
+        Db.Execute(
+            QStringLiteral(
+                "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                "INSERT INTO Orders (F0, N) SELECT CASE WHEN i = 2000 THEN 'първи' "
+                "WHEN i = 39000 THEN 'последен' WHEN i % 7 = 0 THEN NULL "
+                "WHEN i % 11 = 0 THEN 'Ж' || (i % 30) WHEN i % 3 = 0 THEN 'Агенция' "
+                "ELSE 'r' || (i % 100) END, i FROM c")
+                .arg(ManyRows),
+            {});
+        Db.Execute("CREATE INDEX Orders_Part ON Orders (F0) WHERE N > 5", {});
+        Db.Execute("CREATE INDEX Orders_Lower ON Orders (lower(F0))", {});
+        Db.Execute("CREATE INDEX Orders_F0 ON Orders (F0)", {});
+    }
+    std::unique_ptr<TQuery> Open(const QString& order, const QString& where) {
+        auto q = std::make_unique<TQuery>();
+        q->Database = &Db;
+        q->RequestLive = true;
+        q->SQL = QStringList{"select * from Orders", where, order};
+        q->Open();
+        return q;
+    }
+    // The display row a scan of F0 from `from` finds for `wanted` (Null: a Null), by a walk of
+    // the records, and by the scan; -1 for none.
+    static int Walked(TDataSet& q, int from, int step, const QVariant& wanted) {
+        for (int row = from; row >= 0 && row < q.RecordCount(); row += step) {
+            q.SetRecNo(row + 1);
+            if (q.FieldByName("F0")->Value() == wanted &&
+                q.FieldByName("F0")->Value().isNull() == wanted.isNull())
+                return row;
+        }
+        return -1;
+    }
+    // With N too, no index holds the columns: the table is read, in parts by row id.
+    static int Scanned(TDataSet& q, int from, int step, const QVariant& wanted,
+                       bool withN = false) {
+        std::atomic<int> visited{0};
+        TField* const fields[] = {q.FieldByName("F0"), q.FieldByName("N")};
+        const TBookmark found = q.ScanRows(
+            from, step, std::span(fields, withN ? 2 : 1),
+            [&](const TDataSet::TScanRow& row, int) {
+                ++visited;
+                const QVariant value = row.Value(0);
+                return value == wanted && value.isNull() == wanted.isNull();
+            },
+            [] { return true; });
+        if (found.IsNull()) {
+            EXPECT_EQ(visited, step > 0 ? q.RecordCount() - from : from + 1) << "each row once";
+            return -1;
+        }
+        const TBookmark here = q.GetBookmark();
+        q.GotoBookmark(found);
+        const int row = q.RecNo() - 1;
+        q.GotoBookmark(here);
+        return row;
+    }
+};
+
+TEST_F(ScanOneColumnTest, FindsTheNearestRowAsAWalkDoes) {
+    const QVariant null;
+    const struct {
+        const char* Order;
+        const char* Where;
+        int From; // negative counts from the end
+        int Step;
+        QVariant Wanted;
+    } cases[] = {
+        {"", "", 0, 1, QStringLiteral("последен")},
+        {"", "", -1, -1, QStringLiteral("първи")},
+        {"", "", 0, 1, QStringLiteral("няма го")},
+        {"", "", 5000, 1, QStringLiteral("Агенция")},
+        {"", "", 30000, -1, QStringLiteral("Агенция")},
+        {"", "", 20000, 1, null},
+        {"", "", -1, -1, QStringLiteral("r1")},
+        {"order by F0", "", 0, 1, QStringLiteral("r42")},
+        {"order by F0 desc", "", -1, -1, QStringLiteral("Агенция")},
+        {"order by N desc", "", 0, 1, QStringLiteral("Ж7")},
+        {"", "where (N % 2 = 0)", 10, 1, QStringLiteral("последен")},
+        {"", "where (N % 2 = 1)", 10, 1, QStringLiteral("последен")},
+        {"order by F0 desc", "where (N > 100)", 25000, -1, QStringLiteral("Агенция")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Order) + " " + c.Where + " " + std::to_string(c.From) + " " +
+                     c.Wanted.toString().toStdString());
+        auto q = Open(QString::fromUtf8(c.Order), QString::fromUtf8(c.Where));
+        const int from = c.From < 0 ? q->RecordCount() + c.From : c.From;
+        const int walked = Walked(*q, from, c.Step, c.Wanted);
+        q->First();
+        EXPECT_EQ(Scanned(*q, from, c.Step, c.Wanted), walked);
+        EXPECT_EQ(Scanned(*q, from, c.Step, c.Wanted), walked) << "again, on what was kept";
+        EXPECT_EQ(Scanned(*q, from, c.Step, c.Wanted, true), walked) << "from the table";
+    }
+}
+
+TEST_F(ScanOneColumnTest, WhatIsKeptBetweenScansFollowsTheRows) {
+    auto q = Open("", "");
+    const QVariant wanted = QStringLiteral("нов");
+    // Each change, then a scan each way against a walk; the first scan keeps its connections,
+    // which must see the posts after it.
+    const struct {
+        const char* Change;
+        std::function<void(TQuery&)> Make;
+    } changes[] = {
+        {"none", [](TQuery&) {}},
+        {"a row edited",
+         [&](TQuery& q) {
+             q.SetRecNo(30000);
+             q.Edit();
+             q.FieldByName("F0")->SetAsString(wanted.toString());
+             q.Post();
+         }},
+        {"a row added at the end",
+         [&](TQuery& q) {
+             q.Append();
+             q.FieldByName("F0")->SetAsString(wanted.toString());
+             q.FieldByName("N")->SetAsInteger(ManyRows + 1);
+             q.Post();
+         }},
+        {"the edited row deleted",
+         [](TQuery& q) {
+             q.SetRecNo(30000);
+             q.Delete();
+         }},
+        {"sorted", [](TQuery& q) { ASSERT_TRUE(q.Reorder("order by N desc")); }},
+        {"filtered",
+         [](TQuery& q) {
+             q.OnFilterRecord = [](TDataSet& d, bool& accept) {
+                 accept = d.FieldByName("N")->AsInteger() % 2 == 1;
+             };
+             q.SetFiltered(true);
+         }},
+        {"unfiltered", [](TQuery& q) { q.SetFiltered(false); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Change);
+        change.Make(*q);
+        for (const int step : {1, -1}) {
+            const int from = step > 0 ? 0 : q->RecordCount() - 1;
+            const int walked = Walked(*q, from, step, wanted);
+            EXPECT_EQ(Scanned(*q, from, step, wanted), walked) << "step " << step;
+        }
+    }
 }
 
 } // namespace

@@ -40,6 +40,7 @@ void TRowWindow::AddRow(TRecordPtr record) {
     FLastSerial = std::max(FLastSerial, serial);
     FRows.push_back(TSlot{TRecordHandle(std::move(record)), rowId, serial});
     FPositionsValid = false;
+    ++FStamp;
 }
 
 std::uint32_t TRowWindow::AddRowId(std::int64_t rowId) {
@@ -47,12 +48,14 @@ std::uint32_t TRowWindow::AddRowId(std::int64_t rowId) {
     FRows.push_back(TSlot{TRecordHandle(), rowId, serial});
     FLazy = true;
     FPositionsValid = false;
+    ++FStamp;
     return serial;
 }
 
 // ---- positions ---------------------------------------------------------------------------
 
 void TRowWindow::Changed(bool positionsToo) {
+    ++FStamp;
     if (positionsToo)
         FPositionsValid = false;
     ZOREL_WINDOW_CHECK();

@@ -50,6 +50,9 @@ public:
     int ViewCount() const { return FFiltered ? int(FView.size()) : int(FRows.size()); }
     int BaseOf(int viewPos) const { return FFiltered ? FView[std::size_t(viewPos)] : viewPos; }
     int ViewOfSerial(std::uint32_t serial) const; // -1 when not in the view
+    // Moves on with every change of the rows, their ids, their order or the view: what is worked
+    // out from them holds while it stays.
+    std::uint64_t Stamp() const { return FStamp; }
 
     // The row the cursor stands on (its serial, 0 for none): its record is never let go.
     void SetCurrent(std::uint32_t serial) { FCurrent = serial; }
@@ -98,6 +101,7 @@ private:
     std::vector<int> FView; // base indexes of the rows that pass, while filtered
     std::uint32_t FLastSerial = 0;
     std::uint32_t FCurrent = 0;
+    std::uint64_t FStamp = 0;
     // Where each serial and base stands, rebuilt on demand after changes: a cache that no caller
     // can tell from a fresh computation.
     mutable std::vector<int> FBaseOfSerial; // by serial: base index, or -1
