@@ -7,8 +7,8 @@
 # (bench/tools/StallProbe.cpp) and measures: the time until the grid is first painted, the
 # longest stand-still of the event loop while the rest is read, the memory, and the
 # stand-stills after a title click, a second title click, ticking "От дата" and unticking it
-# (beside the sqlite3 shell reading the ids of the table). Prints one line per measure. The search bar, Ctrl+1 and the recipient list are
-# timed with their limits by bench/tools/SearchTimes.
+# (beside the sqlite3 shell reading the ids of the table). Prints one line per measure. The
+# search bar, Ctrl+1 and the recipient list are timed with their limits by bench/tools/SearchTimes.
 set -euo pipefail
 count=${1:?usage: $0 COUNT [BUILD_FOLDER [PROGRAM_FOLDER]]}
 build=$(cd "${2:-$(dirname "$0")/../build}" && pwd)
