@@ -11,6 +11,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/Connection.h"
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/ScanPlaces.h"
 #include "platform/db/detail/SqlDataSet.h"
@@ -102,7 +103,12 @@ void ScanRowFunction(sqlite3_context* context, int count, sqlite3_value** values
 // The read connections of a dataset's scans and their statements, one set per connection.
 class TScanReaders {
 public:
-    TScanReaders(TDatabase* db, QString file) : Db(db), File(std::move(file)) {}
+    TScanReaders(TDatabase* db, sqlite3* own, QString file)
+        : Db(db), Own(own), File(std::move(file)) {}
+    // Whether the readers read what db's own connection reads now.
+    bool Serve(TDatabase* db) const {
+        return db == Db && TConnection::Handle(*db) == Own && db->FilePath() == File;
+    }
     ~TScanReaders() { Statements.clear(); } // before the connections they belong to
 
     // Reader `i`, opened when there is none yet; null when it cannot be.
@@ -148,13 +154,13 @@ public:
             sqlite3_db_release_memory(reader->Handle());
     }
 
-    TDatabase* const Db;
-    const QString File;
-
 private:
+    TDatabase* const Db;
+    sqlite3* const Own;
+    const QString File;
     static constexpr std::size_t MaxStatements = 64;
+    std::vector<std::unique_ptr<TScanCall>> Calls; // by reader, outliving the readers
     std::vector<std::unique_ptr<TReadConnection>> Readers;
-    std::vector<std::unique_ptr<TScanCall>> Calls; // by reader
     std::map<std::pair<QString, std::size_t>, std::unique_ptr<TStatement>> Statements;
 };
 
@@ -225,8 +231,8 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
     TDatabase* db = CheckDatabase();
     if (!TReadConnection::SeesOwn(*db))
         return false;
-    if (!FScanReaders || FScanReaders->Db != db || FScanReaders->File != db->FilePath())
-        FScanReaders = std::make_shared<TScanReaders>(db, db->FilePath());
+    if (!FScanReaders || !FScanReaders->Serve(db))
+        FScanReaders = std::make_shared<TScanReaders>(db, TConnection::Handle(*db), db->FilePath());
     TScanReaders& readers = *FScanReaders;
     readers.Trim();
     if (!readers.Reader(0))
