@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSessionManager>
 #include <QShortcut>
@@ -47,6 +48,54 @@
 #include "platform/ui/Guards.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SpinEdit.h"
+
+// Holds the operator's input to the window while `holding` says so (the active page's list is
+// being read) and gives it back, in its order, once the rows are there: a click or a key then
+// lands on the rows it was meant for. Closing does not wait: it needs no rows, and the reads of
+// the window's lists are stopped when they end.
+class TInputHold : public QObject {
+public:
+    TInputHold(QWidget* window, std::function<bool()> holding)
+        : FWindow(window), FHolding(std::move(holding)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    void Release() {
+        if (FHolding())
+            return;
+        auto held = std::move(FHeld);
+        FHeld.clear();
+        for (auto& [target, event] : held)
+            if (target)
+                QCoreApplication::postEvent(target, event.release());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != FWindow)
+            return false;
+        // Behind input already held, later input waits too.
+        if (FHeld.empty() && !FHolding())
+            return false;
+        FHeld.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+
+private:
+    QWidget* FWindow;
+    std::function<bool()> FHolding;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FHeld;
+};
 
 TMain::TMain(QWidget* parent) : TForm(parent) {
     // The filter's check boxes run their handlers also when ticked through the accessibility bus.
@@ -92,6 +141,9 @@ TMain::TMain(QWidget* parent) : TForm(parent) {
     AttachPaymentMarker();
     // F1 anywhere opens the manual; Ctrl+Q closes as „Изход“ does.
     QCoreApplication::instance()->installEventFilter(this);
+    // Installed after: sees the input first.
+    FInputHold =
+        std::make_unique<TInputHold>(this, [this] { return ActivePage().List->ReadPending(); });
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] { FlatBtn1Click(FlatBtn1); });
     OnShow = [this] {
@@ -140,11 +192,6 @@ int TMain::CurrentID(const TQuery& list) {
 
 // ---- datasets ----------------------------------------------------------------------------
 
-// Long reads and sorts of the lists let the window repaint, but take no input meanwhile.
-void TMain::RepaintMeanwhile() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TMain::CreateDataSets() {
     const struct {
         TOrderKind Kind;
@@ -168,7 +215,6 @@ void TMain::CreateDataSets() {
         DefineEditTable(page.Edit, page.Kind, &Database1);
         page.Edit.Name = QString::fromLatin1(page.EditName);
         page.ListSource.SetDataSet(&page.List);
-        page.List.OnProgress = RepaintMeanwhile;
         page.EditSource.SetDataSet(&page.Edit);
     }
     // The IBAN check runs on the edit tables only.
@@ -192,7 +238,6 @@ void TMain::CreateDataSets() {
                              "union", "select F4 from DirDebData"};
     qryPol.AddField(QStringLiteral("F4"), TFieldType::ftString, 26)
         ->SetDisplayLabel(QStringLiteral("Получател"));
-    qryPol.OnProgress = RepaintMeanwhile;
     dsPol.SetDataSet(&qryPol);
 }
 
@@ -231,49 +276,100 @@ void TMain::FormShow() {
             return true;
         }))
         return;
-    // With many orders the active page's list opens first; the other two lists and the recipient
-    // list, which reads F4 of every order, follow once the window shows those first rows. Each
-    // list opens on its own: one that fails is reported and the others still open.
-    FDeferRecipients = true;
-    TPage& active = ActivePage();
-    Guarded([&] { WhileBusy([&] { Refresh(active, true, 0); }); });
-    FDeferRecipients = false;
-    if (!active.List->Active() || active.List->RecordCount() < DeferredRecipientsFrom)
-        OpenOtherLists(active.Index);
-    else
-        QTimer::singleShot(100, this,
-                           [this, index = active.Index] { OpenOtherListsStepwise(index, 0); });
+    OpenListsInOrder(true);
+}
+
+// The order in which the lists open: the active page's list, the other pages' lists in page
+// order, then the recipient list, which reads F4 of every order. Each list is read beside the
+// window, which paints and takes input meanwhile (input for the active page waits for its rows).
+// At start each step begins when the one before has its rows, so that the first list has the
+// machine to itself; after a change of the filter the three lists start at once, in that order,
+// each on its current row, and the recipient list when they have their rows. A list that fails
+// is reported on its own and the others still open; a busy file at start is waited for.
+void TMain::OpenListsInOrder(bool atStart) {
+    std::vector<TPage*> order{&ActivePage()};
+    for (TPage& page : FPages)
+        if (&page != order.front())
+            order.push_back(&page);
+    const unsigned run = ++FListsRun;
+    FListsRunning = true;
+    if (atStart)
+        return OpenListStep(order, 0, run);
+    auto left = std::make_shared<std::size_t>(order.size());
+    for (TPage* page : order) {
+        const TThen then = [this, left, run](std::exception_ptr error) {
+            Report(error);
+            if (--*left == 0 && run == FListsRun)
+                ReloadRecipientsBeside(EndOfListsRun(run));
+        };
+        try {
+            RefreshBeside(*page, false, CurrentID(*page->List), false, then);
+        } catch (...) { // refused before its read started
+            then(std::current_exception());
+        }
+    }
+}
+
+void TMain::OpenListStep(const std::vector<TPage*>& order, std::size_t step, unsigned run) {
+    if (run != FListsRun)
+        return; // a later run took over
+    if (step == order.size())
+        return ReloadRecipientsBeside(EndOfListsRun(run));
+    TPage& page = *order[step];
+    const TThen then = [this, &page, order, step, run](std::exception_ptr error) {
+        if (error && IsBusy(error)) {
+            error = nullptr;
+            try {
+                WhileBusy([&] { Refresh(page, true, 0); });
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        Report(error);
+        // The next step after a turn of the event loop: the window paints what it has first.
+        QMetaObject::invokeMethod(
+            this, [this, order, step, run] { OpenListStep(order, step + 1, run); },
+            Qt::QueuedConnection);
+    };
+    try {
+        RefreshBeside(page, true, 0, false, then);
+    } catch (...) { // refused before its read started
+        then(std::current_exception());
+    }
+}
+
+TMain::TThen TMain::EndOfListsRun(unsigned run) {
+    return [this, run](std::exception_ptr error) {
+        Report(error);
+        if (run == FListsRun)
+            FListsRunning = false;
+    };
+}
+
+bool TMain::IsBusy(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+        return e.Busy();
+    } catch (const std::exception&) { // EError and the like: not the file's lock
+        return false;
+    }
+}
+
+bool TMain::ReadsPending() const {
+    return FListsRunning || qryPol.ReadPending() ||
+           std::any_of(std::begin(FPages), std::end(FPages),
+                       [](const TPage& page) { return page.List->ReadPending(); });
+}
+
+void TMain::ReleaseInput() {
+    if (FInputHold)
+        FInputHold->Release();
 }
 
 void TMain::OpenLists(bool force) {
     for (TPage& page : FPages)
         Guarded([&] { Refresh(page, force, CurrentID(*page.List)); });
-}
-
-void TMain::OpenOtherLists(int activeIndex) {
-    FDeferRecipients = true;
-    for (TPage& page : FPages)
-        if (page.Index != activeIndex)
-            Guarded([&] { Refresh(page, true, 0); });
-    FDeferRecipients = false;
-    Guarded([this] { ReloadRecipients(); });
-}
-
-// One list on each turn of the event loop, then the recipient list: the window repaints and
-// takes input between them.
-void TMain::OpenOtherListsStepwise(int activeIndex, int next) {
-    const int count = int(std::size(FPages));
-    while (next < count && FPages[next].Index == activeIndex)
-        ++next;
-    if (next == count) {
-        Guarded([this] { ReloadRecipients(); });
-        return;
-    }
-    FDeferRecipients = true;
-    Guarded([&] { Refresh(FPages[next], true, 0); });
-    FDeferRecipients = false;
-    QTimer::singleShot(
-        0, this, [this, activeIndex, next] { OpenOtherListsStepwise(activeIndex, next + 1); });
 }
 
 bool TMain::TakeDataFolderLock(const QString& dataFolder) {
@@ -475,6 +571,7 @@ void TMain::PageControl1Change() {
     FindFirstNextAdv1->SetDbGrid(page.Grid);
     FollowPrintBounds();
     ShowPaymentMarker();
+    ReleaseInput();
 }
 
 void TMain::PopupMenu1Popup(QObject*) {

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ class TDateTimePicker;
 class TFindFirstNextAdv;
 class TFlatBtn;
 class TFolderLock;
+class TInputHold;
 class TKelEdit;
 class TKelLinkLabel;
 class TKelDBGrid;
@@ -212,6 +214,9 @@ public:
     // The ID of a list's current row, 0 when the list is empty or closed.
     static int CurrentID(const TQuery& list);
 
+    // Whether a list is still being read beside the window, or lists are still opening in
+    // their order.
+    bool ReadsPending() const;
     void RefreshPlNarData(bool Force, int LocateID);
     void RefreshKrPrevData(bool Force, int LocateID);
     void RefreshDirDebData(bool Force, int LocateID);
@@ -254,7 +259,6 @@ private:
     // handlers.
     void AttachScriptCheck();
     void RefuseListEdit();
-    static void RepaintMeanwhile();
     void CreateControls();
     QWidget* CreateTopBar();
     void ApplyLinkColors();
@@ -273,11 +277,28 @@ private:
     // True when this start has tables, columns or indexes to add (its day's copy comes first).
     bool StartWrites();
     void CreateListIndexes();
+    // Reopens or re-sorts a page's list by the filter and its sort line, then goes back to the
+    // row of locateID, reloads the recipient list (with `recipients`) and shows the empty hint:
+    // Refresh at once, RefreshBeside with the rows read beside the window and `then` (or the
+    // error box) after.
+    using TThen = std::function<void(std::exception_ptr error)>;
     void Refresh(TPage& page, bool force, int locateID);
+    void RefreshBeside(TPage& page, bool force, int locateID, bool recipients, TThen then);
+    void FinishRefresh(TPage& page, int locateID, bool recipients, bool filtered);
+    // An error of a read beside told in the error box.
+    static void Report(std::exception_ptr error);
+    static bool IsBusy(std::exception_ptr error);
     void UpdateEmptyHint(TPage& page, bool filtered);
     void RefreshAll();
     // Reopens the three lists, each on its own row; a list that fails is reported on its own.
     void OpenLists(bool force);
+    // The lists in their order, read beside the window (see Main.cpp).
+    void OpenListsInOrder(bool atStart);
+    void OpenListStep(const std::vector<TPage*>& order, std::size_t step, unsigned run);
+    // What ends a run of OpenListsInOrder, after its recipient list.
+    TThen EndOfListsRun(unsigned run);
+    // Gives back the input held while the active page's list was read.
+    void ReleaseInput();
     void SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn, TKelDBSortDest& sortDest);
     void NewOrder(bool initialised);
     // Opens the page's edit table on the list's current order; tells of an error when the order
@@ -310,11 +331,9 @@ private:
     void ShowPaymentMarker();
     std::vector<std::unique_ptr<TDataLink>> FPaymentMarkerLinks;
     int FPaymentMarkerPanel = -1;
-    // Rebuilds the recipient list from the three tables when orders changed since it was built.
-    void ReloadRecipients();
-    // Opens the lists of the pages other than the active one, then the recipient list.
-    void OpenOtherLists(int activeIndex);
-    void OpenOtherListsStepwise(int activeIndex, int next);
+    // Rebuilds the recipient list from the three tables, read beside the window, when orders
+    // changed since it was built.
+    void ReloadRecipientsBeside(TThen then);
     // Runs a handler; an error that escapes it reaches the standard error box.
     static void Guarded(const std::function<void()>& handler);
     // The orders on a server (MainServer.cpp): other operators' changes refresh the lists, a
@@ -330,8 +349,9 @@ private:
     TPage FPages[3];
     // The file's change stamp when the recipient list was last built.
     std::optional<TDatabase::TChangeStamp> FRecipientsStamp;
-    bool FDeferRecipients = false; // while lists open one after another
-    static constexpr int DeferredRecipientsFrom = 100000;
+    unsigned FListsRun = 0;     // the lists' opening in order under way (a later one takes over)
+    bool FListsRunning = false; // until its recipient list is read
+    std::unique_ptr<TInputHold> FInputHold;
     // A search of a list longer than this shows the progress window with its interrupt button.
     static constexpr int SearchProgressFrom = 100000;
     bool FShown = false;

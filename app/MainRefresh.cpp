@@ -65,32 +65,75 @@ void TMain::RefreshDirDebData(bool Force, int LocateID) {
 }
 
 void TMain::Refresh(TPage& page, bool force, int locateID) {
+    std::exception_ptr failure;
+    RefreshBeside(page, force, locateID, true,
+                  [&failure](std::exception_ptr error) { failure = error; });
+    page.List->FinishRead();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TMain::RefreshBeside(TPage& page, bool force, int locateID, bool recipients, TThen then) {
     TQuery& list = *page.List;
+    list.FinishRead();
     // 1. The where line from the filter state.
     const TWhere where =
         BuildWhere(CheckBoxPol->isChecked(), KelEditPol->Text(), CheckBoxOt->isChecked(),
                    DateTimePicker1->Date(), CheckBoxDo->isChecked(), DateTimePicker2->Date());
     // 2. Nothing to do when the list is open with the same lines and values.
     if (!force && list.Active() && list.SQL.value(1) == where.Line &&
-        list.Params() == where.Params && list.SQL.value(2) == *page.Sort)
-        return;
-    // 3. A new order of the same rows sorts what the list has; anything else reopens it.
-    if (!force && list.Active() && list.SQL.value(1) == where.Line &&
-        list.Params() == where.Params && list.SQL.size() == 3 && list.Reorder(*page.Sort)) {
-        ReloadRecipients();
+        list.Params() == where.Params && list.SQL.value(2) == *page.Sort) {
+        if (then)
+            then(nullptr);
         return;
     }
+    // 3. A new order of the same rows sorts what the list has; anything else reopens it. The
+    // rest follows when the rows are there.
+    const auto finish = [this, &page, then](const std::function<void()>& rest) {
+        return [this, &page, then, rest](std::exception_ptr error) {
+            if (!error) {
+                try {
+                    rest();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            ReleaseInput();
+            if (then)
+                then(error);
+            else
+                Report(error);
+        };
+    };
+    if (!force && list.Active() && list.SQL.value(1) == where.Line &&
+        list.Params() == where.Params && list.SQL.size() == 3 &&
+        list.ReorderBeside(*page.Sort, finish([this, recipients] {
+            if (recipients)
+                ReloadRecipientsBeside({});
+        })))
+        return;
     list.Close();
     list.SQL = QStringList{list.SQL.value(0), where.Line, *page.Sort};
     list.Params() = where.Params;
-    list.Open();
+    list.OpenBeside(finish([this, &page, locateID, recipients, filtered = !where.Line.isEmpty()] {
+        FinishRefresh(page, locateID, recipients, filtered);
+    }));
+}
+
+void TMain::FinishRefresh(TPage& page, int locateID, bool recipients, bool filtered) {
     // 4. Back to the row by its ID.
     if (locateID != 0)
-        list.Locate(QStringLiteral("ID"), locateID);
-    // 5. The recipient list as the tables are now.
-    ReloadRecipients();
+        page.List->Locate(QStringLiteral("ID"), locateID);
+    // 5. The recipient list as the tables are now (unless the lists' order reads it after them).
+    if (recipients)
+        ReloadRecipientsBeside({});
     // 6. An empty table says how to begin.
-    UpdateEmptyHint(page, !where.Line.isEmpty());
+    UpdateEmptyHint(page, filtered);
+}
+
+void TMain::Report(std::exception_ptr error) {
+    if (error)
+        Guarded([&error] { std::rethrow_exception(error); });
 }
 
 void TMain::UpdateEmptyHint(TPage& page, bool filtered) {
@@ -107,20 +150,29 @@ void TMain::UpdateEmptyHint(TPage& page, bool filtered) {
     page.Grid->SetEmptyHint(noOrders ? QString::fromUtf8(EmptyListHint) : QString());
 }
 
-void TMain::ReloadRecipients() {
-    if (FDeferRecipients)
-        return;
+void TMain::ReloadRecipientsBeside(TThen then) {
     const TDatabase::TChangeStamp stamp = Database1.ChangeStamp();
-    if (qryPol.Active() && FRecipientsStamp == stamp)
+    // Read (or being read) as the tables are now: nothing to do.
+    if (FRecipientsStamp == stamp && (qryPol.ReadPending() || qryPol.Active())) {
+        if (then)
+            then(nullptr);
         return;
+    }
     FRecipientsStamp = stamp;
     qryPol.Close();
     qryPol.SQL = RecipientListSql(Database1);
-    qryPol.Open();
+    qryPol.OpenBeside([this, then](std::exception_ptr error) {
+        if (error)
+            FRecipientsStamp.reset();
+        if (then)
+            then(error);
+        else
+            Report(error);
+    });
 }
 
 void TMain::RefreshAll() {
-    OpenLists(false);
+    OpenListsInOrder(false);
 }
 
 void TMain::CheckBoxPolClick() {
@@ -171,11 +223,11 @@ void TMain::SortPage(TPage& page, TColumn* column, TColumn* oldSortColumn,
     const QString order = QStringLiteral("order by ") + column->FieldName;
     if (column != oldSortColumn || sortDest == 0 || sortDest == 2) {
         *page.Sort = order;
-        Refresh(page, false, CurrentID(*page.List));
+        RefreshBeside(page, false, CurrentID(*page.List), true, {});
         sortDest = TKelDBSortDest(1);
     } else if (sortDest == 1) {
         *page.Sort = order + QStringLiteral(" desc");
-        Refresh(page, false, CurrentID(*page.List));
+        RefreshBeside(page, false, CurrentID(*page.List), true, {});
         sortDest = TKelDBSortDest(2);
     }
 }

@@ -28,21 +28,12 @@ double Ms(TClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Runs a step and prints its time and the longest wait between progress calls.
+// Runs a step and prints its time.
 template <class F> void Time(const char* name, TQuery& q, F&& step) {
-    TClock::time_point last = TClock::now();
-    double longest = 0;
-    q.OnProgress = [&] {
-        const auto now = TClock::now();
-        longest = std::max(longest, Ms(now - last));
-        last = now;
-    };
     const auto start = TClock::now();
     step();
     const auto end = TClock::now();
-    longest = std::max(longest, Ms(end - last));
-    std::printf("%-34s %8.0f ms   longest without progress %6.0f ms   rows %d\n", name,
-                Ms(end - start), longest, q.RecordCount());
+    std::printf("%-34s %8.0f ms   rows %d\n", name, Ms(end - start), q.RecordCount());
 }
 
 // The process's resident memory now and at most, and what the heap holds in use and free.

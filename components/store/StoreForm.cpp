@@ -316,6 +316,8 @@ bool TStoreForm::Load(int Operator) {
     } catch (const std::exception& e) {
         ReportFailure("Load", QString::fromUtf8(e.what()));
     } catch (...) {
+        // Any other type, such as an OnLoad handler's own: no failure of the store reaches the
+        // operator.
         ReportFailure("Load", QStringLiteral("unknown error"));
     }
     TakeBaselines();
@@ -454,6 +456,8 @@ bool TStoreForm::Save(int Operator) {
     } catch (const std::exception& e) {
         ReportFailure("Save", QString::fromUtf8(e.what()));
     } catch (...) {
+        // Any other type, such as an OnSave handler's own: no failure of the store reaches the
+        // operator.
         ReportFailure("Save", QStringLiteral("unknown error"));
     }
     return false;

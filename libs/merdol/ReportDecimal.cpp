@@ -53,17 +53,6 @@ bool TDecimalSum::Add(const QString& shown) {
     return true;
 }
 
-void TDecimalSum::Add(const TDecimalSum& other) {
-    if (!other.FAny)
-        return;
-    Rescale(other.FPlaces);
-    TWide units = other.FUnits;
-    for (int p = other.FPlaces; p < FPlaces; ++p)
-        units *= 10;
-    FUnits += units;
-    FAny = true;
-}
-
 QString TDecimalSum::Text() const {
     TWide magnitude = FUnits < 0 ? -FUnits : FUnits;
     QString digits;

@@ -10,8 +10,6 @@ public:
     // optional decimal comma or point with more digits. An empty text adds nothing; any other
     // text is refused (false, the sum unchanged).
     bool Add(const QString& shown);
-    // Adds another sum.
-    void Add(const TDecimalSum& other);
     // The sum with the Bulgarian decimal comma and as many decimals as the most precise number
     // added ("0" when nothing was added).
     QString Text() const;

@@ -360,13 +360,7 @@ bool WriteReportDocument(const TReportTable& table, const TReportHeading& headin
     const int total = table.RecordCount();
     // 1. Measure the texts and add the totals.
     TColumnMeter meter;
-    std::vector<QString> labels;
-    std::vector<bool> whole;
-    for (const TReportColumn& column : columns) {
-        labels.push_back(column.Label);
-        whole.push_back(column.Whole);
-    }
-    meter.Begin(labels, whole);
+    meter.Begin(columns);
     TReportTotals totals(columns);
     std::vector<QString> cells(columns.size());
     const bool measured = table.ForEachRecord([&](int index) {

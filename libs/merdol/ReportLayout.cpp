@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "libs/merdol/ReportTable.h"
+
 namespace {
 
 // Texts are measured at the resolution of a high-resolution printer, where fonts are not hinted
@@ -251,12 +253,12 @@ TColumnLimits ReportLimits() {
 TColumnMeter::TColumnMeter()
     : Cell(ReportFont(reportsize::Base)), Bold(ReportFont(reportsize::Base, true)) {}
 
-void TColumnMeter::Begin(const std::vector<QString>& labels, const std::vector<bool>& whole) {
-    Needs.assign(labels.size(), {});
-    for (std::size_t c = 0; c < labels.size(); ++c) {
+void TColumnMeter::Begin(const std::vector<TReportColumn>& columns) {
+    Needs.assign(columns.size(), {});
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         double width = 0;
-        MeasureText(labels[c], Bold, width, Needs[c].LabelWord);
-        Needs[c].Whole = whole[c];
+        MeasureText(columns[c].Label, Bold, width, Needs[c].LabelWord);
+        Needs[c].Whole = columns[c].Whole;
     }
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+struct TReportColumn;
+
 // The sizes every report shares, in points.
 namespace reportsize {
 constexpr double Millimetre = 72 / 25.4;
@@ -96,7 +98,8 @@ TColumnLimits ReportLimits();
 // The needs of columns: their titles' words (in bold); cells and totals are added with Add.
 struct TColumnMeter {
     TColumnMeter();
-    void Begin(const std::vector<QString>& labels, const std::vector<bool>& whole);
+    // The columns' titles and whether they are never wrapped.
+    void Begin(const std::vector<TReportColumn>& columns);
     // A cell's text; width (at the base size) is set to the text's width.
     void Add(std::size_t column, QStringView text, double* width = nullptr);
     // A total, in bold on one line.

@@ -89,13 +89,7 @@ TReportPrinter::TReportPrinter(const TReportTable& table, TReportHeading heading
 void TReportPrinter::ReadRecords(const TProgress& progress) {
     const auto& columns = FTable.Columns();
     TColumnMeter meter;
-    std::vector<QString> labels;
-    std::vector<bool> whole;
-    for (const TReportColumn& column : columns) {
-        labels.push_back(column.Label);
-        whole.push_back(column.Whole);
-    }
-    meter.Begin(labels, whole);
+    meter.Begin(columns);
     const int total = FTable.RecordCount();
     FRows.reserve(std::size_t(std::max(0, total)));
     FWidths.reserve(std::size_t(std::max(0, total)) * FColumnCount);

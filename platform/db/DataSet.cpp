@@ -1,10 +1,11 @@
 #include "platform/db/DataSet.h"
 
+#include <QObject>
 #include <algorithm>
-#include <chrono>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/Record.h"
 #include "platform/db/detail/RowWindow.h"
 #include "platform/db/detail/ValueCompare.h"
@@ -16,6 +17,7 @@ TDataSet::TDataSet()
                  std::vector<TRecordPtr>& records) { FetchRecords(rowIds, serials, records); })) {}
 
 TDataSet::~TDataSet() {
+    FRead.reset(); // cancelled: its threads are joined and its end never comes
     for (TDataSource* source : FDataSources)
         source->FDataSet = nullptr;
 }
@@ -34,23 +36,85 @@ void TDataSet::CheckActive() const {
 // ---- opening and closing -----------------------------------------------------------------
 
 void TDataSet::Open() {
-    if (Active())
-        return;
-    FWindow->Clear();
-    FColumns.clear();
-    try {
-        DoOpen(FColumns);
-        BindFields();
-    } catch (...) { // closes what was opened, and passes the error on
+    std::exception_ptr failure;
+    OpenBeside([&failure](std::exception_ptr error) { failure = error; });
+    FinishRead();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TDataSet::OpenBeside(TReadDone done) {
+    FinishRead();
+    TReadPlan plan;
+    if (FState == TDataSetState::dsInactive) {
         FWindow->Clear();
         FColumns.clear();
-        DoClose();
-        if (FDefaultFields) {
-            FFields.clear();
-            FDefaultFields = false;
+        try {
+            DoOpen(FColumns, plan);
+        } catch (...) { // closes what was opened, and hands the error on
+            ForgetFailedOpen();
+            const std::exception_ptr failure = std::current_exception();
+            plan = TReadPlan();
+            plan.Apply = [failure] { std::rethrow_exception(failure); };
         }
-        throw;
     }
+    StartRead(std::move(plan), FState == TDataSetState::dsInactive, std::move(done));
+}
+
+void TDataSet::StartReorder(TReadPlan plan, TReadDone done) {
+    StartRead(std::move(plan), false, std::move(done));
+}
+
+void TDataSet::StartRead(TReadPlan plan, bool opens, TReadDone done) {
+    if (!FReadContext)
+        FReadContext = std::make_unique<QObject>();
+    FReadOpens = opens;
+    auto apply = std::move(plan.Apply);
+    FRead = std::make_unique<TBesideTask>(
+        FReadContext.get(), std::move(plan.Works),
+        [this, opens, apply = std::move(apply),
+         done = std::move(done)](std::exception_ptr failure) {
+            FRead.reset();
+            FReadOpens = false;
+            try {
+                if (failure)
+                    std::rethrow_exception(failure);
+                if (apply)
+                    apply();
+                if (opens)
+                    FinishOpen();
+            } catch (...) {
+                failure = std::current_exception();
+                if (opens)
+                    ForgetFailedOpen();
+            }
+            if (done)
+                done(failure);
+        },
+        std::move(plan.Interrupt));
+}
+
+void TDataSet::FinishRead() {
+    while (FRead) // its end may start another
+        FRead->Wait();
+}
+
+void TDataSet::FinishReadNow() const {
+    FRead->Wait();
+}
+
+void TDataSet::ForgetFailedOpen() {
+    FWindow->Clear();
+    FColumns.clear();
+    DoClose();
+    if (FDefaultFields) {
+        FFields.clear();
+        FDefaultFields = false;
+    }
+}
+
+void TDataSet::FinishOpen() {
+    BindFields();
     ForgetCalculated();
     FState = TDataSetState::dsBrowse;
     if (FFiltered)
@@ -63,6 +127,7 @@ void TDataSet::Open() {
 }
 
 void TDataSet::Close() {
+    FinishRead();
     if (!Active())
         return;
     FState = TDataSetState::dsInactive;
@@ -116,6 +181,7 @@ void TDataSet::BindFields() {
 }
 
 TField* TDataSet::FindField(const QString& name) const {
+    FinishPendingOpen();
     for (const auto& field : FFields)
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
@@ -267,17 +333,6 @@ void TDataSet::FetchRecords(std::span<const std::int64_t> rowIds,
                 TRecord::Pack(std::vector<QVariant>(FColumns.size()), rowIds[i], serials[i]);
 }
 
-void TDataSet::Progress() const {
-    if (!OnProgress)
-        return;
-    static thread_local std::chrono::steady_clock::time_point last;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(50))
-        return;
-    last = now;
-    OnProgress();
-}
-
 std::vector<std::pair<std::int64_t, std::uint32_t>> TDataSet::RowIdentities() const {
     std::vector<std::pair<std::int64_t, std::uint32_t>> rows;
     rows.reserve(std::size_t(FWindow->Count()));
@@ -289,7 +344,7 @@ std::vector<std::pair<std::int64_t, std::uint32_t>> TDataSet::RowIdentities() co
 void TDataSet::ReorderRows(const std::vector<std::uint32_t>& positions) {
     CheckBrowseMode();
     const TBookmark current = GetBookmark();
-    FWindow->Reorder(positions, [this] { Progress(); });
+    FWindow->Reorder(positions, {});
     KeepCurrent(current);
 }
 

@@ -4,6 +4,7 @@
 // memory table are kinds of it; they supply the rows and store what is posted.
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -13,6 +14,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/RecordHandle.h"
 
+class QObject;
+class TBesideTask;
 class TDataSource;
 class TRowWindow;
 class TScanOrder;
@@ -51,16 +54,40 @@ public:
     // column. The cursor then stands on the first record.
     void Open();
     void Close();
-    bool Active() const { return FState != TDataSetState::dsInactive; }
+    bool Active() const {
+        FinishPendingOpen();
+        return FState != TDataSetState::dsInactive;
+    }
     void SetActive(bool active) { active ? Open() : Close(); }
-    TDataSetState State() const { return FState; }
+    TDataSetState State() const {
+        FinishPendingOpen();
+        return FState;
+    }
+
+    // Reads beside. OpenBeside opens as Open does, with the long read of the rows on threads
+    // beside this one where the kind can (else here, at once); `done` then runs on this thread,
+    // from its event loop, with the error or null. Meanwhile data sources hear nothing: for them
+    // the dataset is not open yet. The first call that asks the dataset anything (Active,
+    // RecordCount, fields, moves, another open...) finishes the read first: it waits for the
+    // threads, takes the rows in and runs `done`, so that it answers as after Open. A change of
+    // order read beside (TQuery::ReorderBeside) leaves the rows in their present order, to be
+    // read and shown so, until it is taken in; what moves or changes the dataset takes it in
+    // first. Closing finishes a pending read first; the dataset's end cancels it (no `done`).
+    using TReadDone = std::function<void(std::exception_ptr error)>;
+    void OpenBeside(TReadDone done);
+    bool ReadPending() const { return FRead != nullptr; }
+    // Takes in the pending read now (waiting for its threads, without an event loop).
+    void FinishRead();
 
     // Fields. Declared fields (AddField before opening) persist across opening and closing;
     // fields made from the columns live only while the dataset is open.
     TField* AddField(const QString& name, TFieldType type, int size = 0);
-    const std::vector<std::unique_ptr<TField>>& Fields() const { return FFields; }
-    int FieldCount() const { return int(FFields.size()); }
-    TField* FieldByIndex(int i) const { return FFields.at(std::size_t(i)).get(); }
+    const std::vector<std::unique_ptr<TField>>& Fields() const {
+        FinishPendingOpen();
+        return FFields;
+    }
+    int FieldCount() const { return int(Fields().size()); }
+    TField* FieldByIndex(int i) const { return Fields().at(std::size_t(i)).get(); }
     TField* FindField(const QString& name) const;
     TField* FieldByName(const QString& name) const; // EDatabaseError when missing
     int IndexOfField(const TField* field) const;
@@ -143,9 +170,6 @@ public:
     // WindowSize of them, whatever the number of rows.
     int LoadedRecordCount() const;
     static constexpr int WindowSize = 4096;
-    // Called about every 50 ms while a long read or sort runs, for the program to repaint; the
-    // read goes on beside it. The handler may read the dataset's rows, never change or move it.
-    std::function<void()> OnProgress;
 
     // Scans of many rows (searches, column sums). Each display row from `from` on (step 1) or
     // back to the first (step -1) is given to `visit` with the values of `fields` and the part of
@@ -177,8 +201,21 @@ public:
     bool ScansBeside() const { return Active() && CanScanBeside(); }
 
 protected:
-    // What a kind supplies. DoOpen fills the columns and the rows (through AddRow or AddRowId).
-    virtual void DoOpen(std::vector<TColumnInfo>& columns) = 0;
+    // What a kind supplies. A long read of rows is left for threads beside this one through a
+    // plan: each work runs on a thread of its own and touches only what it owns (a read
+    // connection, a copy of the row ids, the values it makes); Apply then runs on this thread and
+    // takes their result in. Interrupt (any thread) asks running works to stop, for a dataset
+    // that ends meanwhile.
+    struct TReadPlan {
+        std::vector<std::function<void()>> Works;
+        std::function<void()> Apply;
+        std::function<void()> Interrupt;
+    };
+    // DoOpen fills the columns at once, and the rows (through AddRow or AddRowId) at once or
+    // through the plan's Apply.
+    virtual void DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) = 0;
+    // Starts a change of order read through the plan (see ReadPending); Apply reorders the rows.
+    void StartReorder(TReadPlan plan, TReadDone done);
     virtual void DoClose() {}
     // Stores a new record; returns the stored row (with its assigned values and row id).
     virtual TRecordPtr DoInsertRecord(const std::vector<QVariant>& values,
@@ -215,8 +252,6 @@ protected:
                               const std::function<bool()>& goOn, std::ptrdiff_t& found) {
         return false;
     }
-    // Calls OnProgress when 50 ms passed since the last call.
-    void Progress() const;
     // For lazy kinds: the row ids and serials in the current order, and that order replaced by a
     // permutation of it (the present positions in their new order); the current record is kept.
     std::vector<std::pair<std::int64_t, std::uint32_t>> RowIdentities() const;
@@ -230,6 +265,21 @@ protected:
 
 private:
     friend class TDataSource;
+    void StartRead(TReadPlan plan, bool opens, TReadDone done);
+    void FinishOpen();
+    void ForgetFailedOpen();
+    // The open pending, finished: what every question asks first. The read's end takes its rows
+    // in through the dataset itself, so no caller ever sees it half open.
+    void FinishPendingOpen() const {
+        if (FRead && FReadOpens)
+            FinishReadNow();
+    }
+    // Any read pending finished: for what depends on the order of the rows.
+    void FinishPendingRead() const {
+        if (FRead)
+            FinishReadNow();
+    }
+    void FinishReadNow() const;
     void BindFields();
     void SetState(TDataSetState state);
     void CheckBrowseMode();
@@ -286,6 +336,11 @@ private:
     TRecordHandle FCalcRecord;
     bool FCalcOfBuffer = false;
     bool FInCalc = false;
+
+    // The read beside that is pending, and the object through which its end comes back.
+    std::unique_ptr<TBesideTask> FRead;
+    bool FReadOpens = false;
+    std::unique_ptr<QObject> FReadContext;
 };
 
 // Peeks one display row of a dataset for as long as it lives.

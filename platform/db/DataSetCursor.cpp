@@ -25,6 +25,7 @@ int TDataSet::RecordCount() const {
 }
 
 int TDataSet::RecNo() const {
+    FinishPendingRead();
     if (!Active() || FState == TDataSetState::dsInsert)
         return FState == TDataSetState::dsInsert ? FInsertPos + 1 : 0;
     return FCur + 1;
@@ -198,6 +199,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 }
 
 int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+    FinishPendingRead();
     const int pa = a.IsNull() ? -1 : FWindow->BaseOfSerial(a.Serial);
     const int pb = b.IsNull() ? -1 : FWindow->BaseOfSerial(b.Serial);
     return pa < pb ? -1 : (pa > pb ? 1 : 0);

@@ -18,6 +18,7 @@ void TDataSet::SetState(TDataSetState state) {
 }
 
 void TDataSet::CheckBrowseMode() {
+    FinishRead();
     CheckActive();
     if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) {
         DataEvent(TDataEvent::deUpdateRecord);
@@ -148,6 +149,7 @@ void TDataSet::Delete() {
 // ---- field values ------------------------------------------------------------------------
 
 QVariant TDataSet::GetFieldValue(const TField* field) {
+    FinishPendingOpen();
     if (!Active())
         return QVariant();
     if (field->Lookup()) {

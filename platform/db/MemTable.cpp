@@ -43,7 +43,7 @@ void TkbmMemTable::EmptyTable() {
     Open();
 }
 
-void TkbmMemTable::DoOpen(std::vector<TColumnInfo>& columns) {
+void TkbmMemTable::DoOpen(std::vector<TColumnInfo>& columns, TReadPlan&) {
     if (!FCreated && Fields().empty())
         CreateTable();
     FLastAutoInc = 0;

@@ -24,7 +24,7 @@ public:
     void Sort(TCompareOptions options = 0);
 
 protected:
-    void DoOpen(std::vector<TColumnInfo>& columns) override;
+    void DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) override;
     TRecordPtr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
     TRecordPtr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
                               const std::vector<bool>& changed) override;

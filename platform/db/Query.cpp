@@ -91,7 +91,23 @@ bool TakeTypes(sqlite3_stmt* stmt, std::vector<TColumnInfo>& columns, int first)
 
 } // namespace
 
-void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
+namespace {
+
+// The errors of the plan's works named after the dataset, as those of the open itself are.
+void NameErrors(std::vector<std::function<void()>>& works, const QString& name) {
+    for (auto& work : works)
+        work = [work = std::move(work), name] {
+            try {
+                work();
+            } catch (const EDatabaseError& e) {
+                throw EDatabaseError(name + ": " + e.Message(), e.Busy());
+            }
+        };
+}
+
+} // namespace
+
+void TQuery::DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) {
     TDatabase* db = CheckDatabase();
     if (db->IsServer())
         return OpenOnServer(columns);
@@ -110,27 +126,9 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
         FTable = table ? QString::fromUtf8(table) : QString();
     }
     const int count = int(columns.size());
-    bool typesPending = false;
-    for (const TColumnInfo& c : columns)
-        typesPending = typesPending || c.DataType == TFieldType::ftUnknown;
-    const TSelectShape shape = ReadSelectShape(SQL.join('\n'));
-    if (!typesPending && shape.ByRowIds()) {
-        // A select of plain columns from one table: the rows by their ids, in the query's order
-        // and with its conditions; the records are read when they are needed.
-        try {
-            // Without an order the rows come in the table's order, whichever index SQLite reads.
-            ReadRowIds(
-                "SELECT " + QuoteName(shape.Table) + ".rowid FROM " + shape.TableToken + shape.Rest,
-                [this](TStatement& identities) { BindParams(identities); }, shape.SelectList,
-                shape.Table, !shape.Ordered);
-        } catch (const EDatabaseError& e) {
-            throw EDatabaseError(DisplayName() + ": " + e.Message(), e.Busy());
-        }
-    } else {
-        ReadAll(text, columns, first, typesPending);
-    }
-    if (RequestLive) {
-        std::vector<TColumnInfo> origin = columns;
+    // A live result writes to its table's columns: the names they have there.
+    std::vector<QString> origins;
+    if (RequestLive)
         for (int i = 0; i < count; ++i) {
             const char* name = sqlite3_column_origin_name(stmt.Handle(), first + i);
             if (!name)
@@ -138,35 +136,71 @@ void TQuery::DoOpen(std::vector<TColumnInfo>& columns) {
                     QStringLiteral("%1: колоната %2 не е поле на таблица и не може да се "
                                    "променя.")
                         .arg(DisplayName(), columns[std::size_t(i)].Name));
-            origin[std::size_t(i)].Name = QString::fromUtf8(name);
+            origins.push_back(QString::fromUtf8(name));
         }
-        SetWriter(FTable, origin);
-    }
-}
-
-void TQuery::ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,
-                     bool typesPending) {
-    const int count = int(columns.size());
-    const std::uint32_t lastSerial = LastSerial();
-    std::vector<TRecord::Ptr> records;
+    bool typesPending = false;
+    for (const TColumnInfo& c : columns)
+        typesPending = typesPending || c.DataType == TFieldType::ftUnknown;
+    const TSelectShape shape = ReadSelectShape(SQL.join('\n'));
     try {
-        StepBeside(
-            text, [this](TStatement& stmt) { BindParams(stmt); },
-            [&](sqlite3_stmt* stmt) {
-                const std::int64_t rowId = RequestLive ? sqlite3_column_int64(stmt, 0) : 0;
-                if (typesPending)
-                    typesPending = TakeTypes(stmt, columns, first);
-                records.push_back(TRecord::FromStatement(
-                    stmt, first, count, rowId, lastSerial + std::uint32_t(records.size()) + 1));
-            });
+        if (!typesPending && shape.ByRowIds()) {
+            // A select of plain columns from one table: the rows by their ids, in the query's
+            // order and with its conditions; the records are read when they are needed. Without
+            // an order the rows come in the table's order, whichever index SQLite reads.
+            ReadRowIds(
+                "SELECT " + QuoteName(shape.Table) + ".rowid FROM " + shape.TableToken + shape.Rest,
+                [this](TStatement& identities) { BindParams(identities); }, shape.SelectList,
+                shape.Table, !shape.Ordered, plan);
+        } else {
+            ReadAll(text, columns, first, typesPending, plan);
+        }
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(DisplayName() + ": " + e.Message(), e.Busy());
     }
-    for (TRecord::Ptr& record : records)
-        AddRow(std::move(record));
-    for (TColumnInfo& c : columns)
-        if (c.DataType == TFieldType::ftUnknown)
-            c.DataType = TFieldType::ftString;
+    NameErrors(plan.Works, DisplayName());
+    if (RequestLive)
+        plan.Apply = [this, rows = std::move(plan.Apply), origins = std::move(origins)] {
+            if (rows)
+                rows();
+            std::vector<TColumnInfo> origin = Columns();
+            for (std::size_t i = 0; i < origin.size() && i < origins.size(); ++i)
+                origin[i].Name = origins[i];
+            SetWriter(FTable, origin);
+        };
+}
+
+void TQuery::ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,
+                     bool typesPending, TReadPlan& plan) {
+    // The records and the kinds of the columns, made where the select is stepped.
+    struct TRows {
+        std::vector<TRecord::Ptr> Records;
+        std::vector<TColumnInfo> Columns;
+        bool TypesPending;
+    };
+    auto read = std::make_shared<TRows>(TRows{{}, columns, typesPending});
+    const int count = int(columns.size());
+    const std::uint32_t lastSerial = LastSerial();
+    const bool live = RequestLive;
+    StepBeside(
+        text, [this](TStatement& stmt) { BindParams(stmt); },
+        [read, first, count, lastSerial, live](const TStatement& row) {
+            sqlite3_stmt* stmt = row.Handle();
+            const std::int64_t rowId = live ? sqlite3_column_int64(stmt, 0) : 0;
+            if (read->TypesPending)
+                read->TypesPending = TakeTypes(stmt, read->Columns, first);
+            read->Records.push_back(TRecord::FromStatement(
+                stmt, first, count, rowId, lastSerial + std::uint32_t(read->Records.size()) + 1));
+        },
+        plan);
+    plan.Apply = [this, read, &columns] {
+        for (TRecord::Ptr& record : read->Records)
+            AddRow(std::move(record));
+        std::vector<TRecord::Ptr>().swap(read->Records);
+        for (TColumnInfo& c : read->Columns)
+            if (c.DataType == TFieldType::ftUnknown)
+                c.DataType = TFieldType::ftString;
+        columns = read->Columns;
+    };
 }
 
 void TQuery::DoClose() {
@@ -212,89 +246,112 @@ void TakeSortKey(sqlite3_stmt* stmt,
 
 } // namespace
 
-bool TQuery::ReadSortKeys(const QString& column, const TSelectShape& shape) {
-    if (CheckDatabase()->IsServer())
-        return ReadSortKeysOnServer(column, shape);
+bool TQuery::ReadSortKeys(const QString& column, const TSelectShape& shape, const TRowIds& rows,
+                          std::shared_ptr<TColumnKeys>& keys, std::function<void()>& read,
+                          std::function<void()>& interrupt) {
+    if (CheckDatabase()->IsServer()) {
+        if (!ReadSortKeysOnServer(column, shape))
+            return false;
+        keys = FSortKeys;
+        return true;
+    }
     if (!shape.ByRowIds())
         return false;
     TDatabase* db = CheckDatabase();
     const auto stamp = db->ChangeStamp();
-    if (!FSortKeys)
-        FSortKeys = std::make_unique<TColumnKeys>();
-    if (FSortKeys->Fresh(column, stamp))
-        return true; // read before, and nothing changed since
-    FSortKeys->Clear();
-    const auto progress = [this] { Progress(); };
-    // 1. The rows by row id, to find the row of each value.
-    auto rows = RowIdentities();
-    SortByRowId(
-        rows, [](const auto& row) { return row.first; }, progress);
-    std::uint32_t maxSerial = 0;
-    for (const auto& row : rows)
-        maxSerial = std::max(maxSerial, row.second);
-    std::vector<TSortKey>& keys = FSortKeys->BySerial;
-    keys.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    if (FSortKeys && FSortKeys->Fresh(column, stamp)) {
+        keys = FSortKeys; // read before, and nothing changed since
+        return true;
+    }
+    keys = std::make_shared<TColumnKeys>();
+    keys->Column = column;
+    keys->Stamp = stamp;
+    auto texts = std::make_shared<TTextParts>(std::size_t(SideThreads()));
+    // 1. The rows by row id, to find the row of each value (beside, from the copy of the rows).
+    auto byId = std::make_shared<TRowIds>();
+    const auto prepare = [&rows, byId, keys] {
+        *byId = rows;
+        SortByRowId(*byId, [](const auto& row) { return row.first; }, {});
+        std::uint32_t maxSerial = 0;
+        for (const auto& row : *byId)
+            maxSerial = std::max(maxSerial, row.second);
+        keys->BySerial.assign(std::size_t(maxSerial) + 1, TSortKey{});
+    };
     // 2. The values: a list of most of its table reads the table in row id ranges side by side,
     // each on a connection of its own; another list reads its own rows by its conditions.
-    TTextParts texts{std::size_t(SideThreads())};
-    bool done = false;
-    if (rows.size() >= 65536 &&
-        std::int64_t(rows.size()) * 2 >= rows.back().first - rows.front().first)
-        ReadSortKeyRanges(column, shape.Table, rows, texts, done);
-    if (!done) {
-        std::size_t at = 0;
-        StepBeside(
-            "SELECT " + QuoteName(shape.Table) + ".rowid, " + QuoteName(column) + " FROM " +
-                shape.TableToken + shape.Rest,
-            [this](TStatement& statement) { BindParams(statement); },
-            [&](sqlite3_stmt* stmt) {
-                TakeSortKey(stmt, rows, 0, rows.size(), at, texts, 0, keys);
-            });
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    if (rows.size() >= 65536 && std::int64_t(rows.size()) * 2 >= high->first - low->first) {
+        auto ranges = ReadSortKeyRanges(column, shape.Table, texts->Count());
+        if (!ranges.empty()) {
+            for (const auto& range : ranges)
+                AddInterrupt(interrupt, *range.Reader);
+            read = [prepare, byId, keys, texts, ranges = std::move(ranges)] {
+                prepare();
+                const std::size_t count = ranges.size();
+                std::vector<std::function<void()>> works;
+                for (std::size_t p = 0; p < count; ++p) {
+                    const std::size_t begin = byId->size() * p / count;
+                    const std::size_t end = byId->size() * (p + 1) / count;
+                    TStatement& stmt = *ranges[p].Statement;
+                    stmt.Bind(1, qint64((*byId)[begin].first));
+                    stmt.Bind(2, qint64((*byId)[end - 1].first));
+                    works.push_back([&, p, begin, end] {
+                        std::size_t at = begin;
+                        while (stmt.Step())
+                            TakeSortKey(stmt.Handle(), *byId, begin, end, at, *texts, p,
+                                        keys->BySerial);
+                    });
+                }
+                RunBeside(works, {});
+                texts->Rank(keys->BySerial, {});
+            };
+            return true;
+        }
     }
-    // 3. Texts by their rank among all the distinct texts, in SQLite's binary order.
-    texts.Rank(keys, progress);
-    FSortKeys->Column = column;
-    FSortKeys->Stamp = stamp;
+    prepare(); // here: the rows of the list's conditions may be stepped here too
+    auto at = std::make_shared<std::size_t>(0);
+    TReadPlan beside;
+    StepBeside(
+        "SELECT " + QuoteName(shape.Table) + ".rowid, " + QuoteName(column) + " FROM " +
+            shape.TableToken + shape.Rest,
+        [this](TStatement& statement) { BindParams(statement); },
+        [byId, keys, texts, at](const TStatement& row) {
+            TakeSortKey(row.Handle(), *byId, 0, byId->size(), *at, *texts, 0, keys->BySerial);
+        },
+        beside, [keys, texts] { texts->Rank(keys->BySerial, {}); });
+    if (!beside.Works.empty()) {
+        read = std::move(beside.Works.front());
+        interrupt = [before = std::move(interrupt), also = std::move(beside.Interrupt)] {
+            if (before)
+                before();
+            if (also)
+                also();
+        };
+    }
     return true;
 }
 
-void TQuery::ReadSortKeyRanges(const QString& column, const QString& table,
-                               const std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
-                               TTextParts& texts, bool& done) {
-    const int count = int(texts.Count());
-    std::vector<std::unique_ptr<TReadConnection>> readers;
-    std::vector<std::unique_ptr<TStatement>> statements;
+std::vector<TQuery::TKeyRange> TQuery::ReadSortKeyRanges(const QString& column,
+                                                         const QString& table, std::size_t count) {
+    std::vector<TKeyRange> ranges;
     try {
-        for (int i = 0; i < count; ++i) {
-            readers.push_back(TReadConnection::Open(*CheckDatabase()));
-            if (!readers.back())
-                return;
-            statements.push_back(std::make_unique<TStatement>(
-                readers.back()->Handle(), "SELECT rowid, " + QuoteName(column) + " FROM " +
-                                              QuoteName(table) + " WHERE rowid BETWEEN ?1 AND ?2"));
+        for (std::size_t i = 0; i < count; ++i) {
+            auto reader = std::shared_ptr<TReadConnection>(TReadConnection::Open(*CheckDatabase()));
+            if (!reader)
+                return {};
+            auto stmt = std::make_shared<TStatement>(
+                reader->Handle(), "SELECT rowid, " + QuoteName(column) + " FROM " +
+                                      QuoteName(table) + " WHERE rowid BETWEEN ?1 AND ?2");
+            ranges.push_back(TKeyRange{std::move(reader), std::move(stmt)});
         }
     } catch (const EDatabaseError&) {
-        return; // not to be read so: the list's own conditions read it
+        return {}; // not to be read so: the list's own conditions read it
     }
-    std::vector<TSortKey>& keys = FSortKeys->BySerial;
-    std::vector<std::function<void()>> works;
-    for (std::size_t p = 0; p < std::size_t(count); ++p) {
-        const std::size_t begin = rows.size() * p / std::size_t(count);
-        const std::size_t end = rows.size() * (p + 1) / std::size_t(count);
-        TStatement& stmt = *statements[p];
-        stmt.Bind(1, qint64(rows[begin].first));
-        stmt.Bind(2, qint64(rows[end - 1].first));
-        works.push_back([&, p, begin, end] {
-            std::size_t at = begin;
-            while (stmt.Step())
-                TakeSortKey(stmt.Handle(), rows, begin, end, at, texts, p, keys);
-        });
-    }
-    RunBeside(works, [this] { Progress(); });
-    done = true;
+    return ranges;
 }
 
-bool TQuery::Reorder(const QString& orderLine) {
+bool TQuery::ReorderBeside(const QString& orderLine, TReadDone done) {
+    FinishRead();
     const TOrderLine order = ReadOrderLine(orderLine);
     if (!Active() || SQL.isEmpty() || !order.Valid || State() != TDataSetState::dsBrowse)
         return false;
@@ -303,26 +360,58 @@ bool TQuery::Reorder(const QString& orderLine) {
         known = known || c.Name.compare(order.Column, Qt::CaseInsensitive) == 0;
     QStringList head = SQL;
     head.removeLast();
-    const auto rows = RowIdentities();
-    if (!known || rows.empty() || LoadedRecordCount() == int(rows.size()))
+    auto rows = std::make_shared<const TRowIds>(RowIdentities());
+    if (!known || rows->empty() || LoadedRecordCount() == int(rows->size()))
         return false;
     const TSelectShape shape = ReadSelectShape(head.join('\n'));
-    const auto progress = [this] { Progress(); };
-    // Read in an index's order where the column has one, else sorted by its keys; beside the
-    // event loop either way: the program repaints while it runs.
-    std::optional<std::vector<std::uint32_t>> positions;
+    TReadPlan plan;
+    // Read in an index's order where the column has one, else sorted by its keys (read beside
+    // too when they are not kept): both got ready here, the work takes what serves.
+    auto indexReaders = std::make_shared<std::vector<std::unique_ptr<TReadConnection>>>();
     if (shape.ByRowIds())
-        positions = IndexPositions(OpenIndexReaders(*CheckDatabase(), SideThreads()), shape.Table,
-                                   order.Column, rows, order.Descending, progress);
-    if (positions)
-        FSortKeys.reset(); // another column's
-    else {
-        if (!ReadSortKeys(order.Column, shape))
-            return false;
-        positions = SortPositions(rows, FSortKeys->BySerial, order.Descending, progress);
-    }
-    SQL.last() = orderLine;
-    ReorderRows(*positions);
+        *indexReaders = OpenIndexReaders(*CheckDatabase(), SideThreads());
+    for (const auto& reader : *indexReaders)
+        AddInterrupt(plan.Interrupt, *reader);
+    std::shared_ptr<TColumnKeys> keys;
+    std::function<void()> read;
+    if (!ReadSortKeys(order.Column, shape, *rows, keys, read, plan.Interrupt))
+        return false;
+    // Beside: the window goes on meanwhile, the rows in their present order.
+    auto positions = std::make_shared<std::vector<std::uint32_t>>();
+    auto byIndex = std::make_shared<bool>(false);
+    plan.Works.push_back([rows, indexReaders, table = shape.Table, column = order.Column, keys,
+                          read = std::move(read), positions, byIndex,
+                          descending = order.Descending] {
+        if (!indexReaders->empty())
+            if (auto placed = IndexPositions(*indexReaders, table, column, *rows, descending, {})) {
+                *positions = std::move(*placed);
+                *byIndex = true;
+                return;
+            }
+        if (read)
+            read();
+        *positions = SortPositions(*rows, keys->BySerial, descending, {});
+    });
+    NameErrors(plan.Works, DisplayName());
+    plan.Apply = [this, keys, positions, byIndex, orderLine] {
+        if (*byIndex)
+            FSortKeys.reset(); // another column's
+        else
+            FSortKeys = keys;
+        SQL.last() = orderLine;
+        ReorderRows(*positions);
+    };
+    StartReorder(std::move(plan), std::move(done));
+    return true;
+}
+
+bool TQuery::Reorder(const QString& orderLine) {
+    std::exception_ptr failure;
+    if (!ReorderBeside(orderLine, [&failure](std::exception_ptr error) { failure = error; }))
+        return false;
+    FinishRead();
+    if (failure)
+        std::rethrow_exception(failure);
     return true;
 }
 

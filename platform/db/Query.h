@@ -10,6 +10,8 @@
 #include "platform/db/detail/SqlDataSet.h"
 
 class TDatabase;
+class TReadConnection;
+class TStatement;
 struct TColumnKeys;
 struct TSelectShape;
 
@@ -59,12 +61,16 @@ public:
     // until rows change) the way SQLite orders them, ties in their present order. False, with
     // nothing changed, for another line or another kind of result: reopen it instead.
     bool Reorder(const QString& orderLine);
+    // The same with the values read and the rows sorted beside this thread: true when it
+    // started, and then `done` follows as after OpenBeside; the rows keep their present order
+    // until it is taken in (see TDataSet::ReadPending).
+    bool ReorderBeside(const QString& orderLine, TReadDone done);
 
     bool CanModify() const override { return HasWriter(); }
     QString DisplayName() const override;
 
 protected:
-    void DoOpen(std::vector<TColumnInfo>& columns) override;
+    void DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) override;
 
 private:
     // On a server (detail/PgQuery.cpp).
@@ -75,15 +81,26 @@ private:
     void BindParams(class TStatement& stmt) const;
     // Reads every row of the select in full (results that cannot be read by row ids).
     void ReadAll(const QString& text, std::vector<TColumnInfo>& columns, int first,
-                 bool typesPending);
+                 bool typesPending, TReadPlan& plan);
     QString LiveText(const QString& text, QString* table) const;
     void DoClose() override;
-    // The keys of a column for the in-memory sort, for the rows of a select of that shape.
-    bool ReadSortKeys(const QString& column, const TSelectShape& shape);
-    void ReadSortKeyRanges(const QString& column, const QString& table,
-                           const std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
-                           class TTextParts& texts, bool& done);
-    std::unique_ptr<TColumnKeys> FSortKeys;
+    // The keys of a column for the in-memory sort, for the rows (row id, serial) of a select of
+    // that shape; false when they cannot be had so. `keys` are the column's keys: those kept
+    // when they are fresh, else new ones that `read` fills (on a thread beside, touching only
+    // them and what it owns; `interrupt` then stops it), or that were read here at once.
+    using TRowIds = std::vector<std::pair<std::int64_t, std::uint32_t>>;
+    bool ReadSortKeys(const QString& column, const TSelectShape& shape, const TRowIds& rows,
+                      std::shared_ptr<TColumnKeys>& keys, std::function<void()>& read,
+                      std::function<void()>& interrupt);
+    // A statement for each of `count` row id ranges of the table, each on a read connection of
+    // its own; none when they cannot be had.
+    struct TKeyRange {
+        std::shared_ptr<TReadConnection> Reader;
+        std::shared_ptr<TStatement> Statement;
+    };
+    std::vector<TKeyRange> ReadSortKeyRanges(const QString& column, const QString& table,
+                                             std::size_t count);
+    std::shared_ptr<TColumnKeys> FSortKeys;
     TParams FParams;
     QString FTable;
     int FRowsAffected = 0;

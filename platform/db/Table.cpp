@@ -100,7 +100,7 @@ void TTable::CreateTable() {
     }
 }
 
-void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
+void TTable::DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) {
     TDatabase* db = CheckDatabase();
     if (db->IsServer())
         return OpenOnServer(columns);
@@ -113,6 +113,6 @@ void TTable::DoOpen(std::vector<TColumnInfo>& columns) {
     columns = ReadColumns(TConnection::Handle(*db), stmt.Handle(), 1);
     // The rows by their ids, in their order (read through the smallest index, which is quicker
     // than the table itself); the records are read when they are needed.
-    ReadRowIds("SELECT rowid FROM " + QuoteName(table), {}, QStringLiteral("*"), table, true);
+    ReadRowIds("SELECT rowid FROM " + QuoteName(table), {}, QStringLiteral("*"), table, true, plan);
     SetWriter(table, columns);
 }

@@ -32,7 +32,7 @@ public:
     QString DisplayName() const override;
 
 protected:
-    void DoOpen(std::vector<TColumnInfo>& columns) override;
+    void DoOpen(std::vector<TColumnInfo>& columns, TReadPlan& plan) override;
 
 private:
     // The index clauses and statements of CreateTable, the same on either kind of database.

@@ -74,10 +74,6 @@ int TForm::Height() const {
     return WindowState() == wsNormal || !normal.isValid() ? height() : normal.height();
 }
 
-void TForm::SetWidth(int width) {
-    resize(width, height());
-}
-
 void TForm::SetBounds(int left, int top, int width, int height) {
     move(left, top);
     resize(width, height);

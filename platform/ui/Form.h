@@ -72,7 +72,6 @@ public:
     int Top() const;
     int Width() const;
     int Height() const;
-    void SetWidth(int width);
     void SetBounds(int left, int top, int width, int height);
     // Moves and shrinks the form (in the normal state) to lie inside the available area of a
     // screen, with its frame, or with room for a title bar while it has none yet. Top-level

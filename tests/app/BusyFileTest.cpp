@@ -110,6 +110,7 @@ TEST_F(BusyFileTest, StartWaitsForTheLockAndOpensTheLists) {
     Watch(*Window);
     Window->show();
     QApplication::processEvents();
+    WaitForReads(*Window);
     EXPECT_TRUE(lock.Released());
     EXPECT_TRUE(Seam.Messages().empty());
     EXPECT_EQ(Window->qryDirDebData.RecordCount(), 1);

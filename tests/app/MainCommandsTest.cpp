@@ -10,16 +10,6 @@ namespace {
 
 const QString GoodIban = QStringLiteral("BG80BNBG96611020345678");
 
-// Types into a box of the shown form, as the operator would.
-void TypeInto(TForm& form, const char* box, const QString& text) {
-    auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(box));
-    ASSERT_NE(edit, nullptr) << box;
-    edit->setFocus();
-    QApplication::processEvents();
-    edit->selectAll();
-    zorel::test::TypeText(edit, text);
-}
-
 // Clicks a flat button of the form on its inner button.
 void ClickButton(TForm& form, const char* name) {
     auto* button = form.findChild<TFlatBtn*>(QString::fromLatin1(name));
@@ -41,9 +31,10 @@ protected:
 TEST_F(MainCommandsTest, BlankOrderOnAnEmptyListIsStoredAndTheListStandsOnIt) {
     Seam.AnswerForm([](TForm& form) {
         EXPECT_EQ(form.Caption(), QStringLiteral("Добавяне на Кредитен превод"));
-        TypeInto(form, "DBEdit5", "Мария Георгиева");
-        TypeInto(form, "DBEdit10", "250,75");
-        TypeInto(form, "DBEdit11", "Наем за м. септември"); // still focused when Запис is clicked
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Мария Георгиева");
+        zorel::test::TypeIntoBox(form, "DBEdit10", "250,75");
+        zorel::test::TypeIntoBox(form, "DBEdit11",
+                                 "Наем за м. септември"); // still focused when Запис is clicked
         ClickButton(form, "FlatBtn1");
         return mrNone;
     });
@@ -63,7 +54,7 @@ TEST_F(MainCommandsTest, NewOrderOnAFilledListReturnsToTheRowThatWasCurrent) {
     RefreshLists();
     List().Locate("ID", second);
     Seam.AnswerForm([](TForm& form) {
-        TypeInto(form, "DBEdit5", "Нов");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Нов");
         ClickButton(form, "FlatBtn1");
         return mrNone;
     });
@@ -77,9 +68,9 @@ TEST_F(MainCommandsTest, CancelAfterTypingInSeveralBoxesLeavesTheTableUnchanged)
     RefreshLists();
     for (auto command : {&TMain::N4Click, &TMain::N2Click}) {
         Seam.AnswerForm([](TForm& form) {
-            TypeInto(form, "DBEdit5", "Променен");
-            TypeInto(form, "DBEdit11", "Друго");
-            TypeInto(form, "DBEdit12", "Още");
+            zorel::test::TypeIntoBox(form, "DBEdit5", "Променен");
+            zorel::test::TypeIntoBox(form, "DBEdit11", "Друго");
+            zorel::test::TypeIntoBox(form, "DBEdit12", "Още");
             ClickButton(form, "FlatBtn2");
             return mrNone;
         });
@@ -98,7 +89,7 @@ TEST_F(MainCommandsTest, EditStoresTheChangeAndStaysOnTheEditedRow) {
     List().Locate("ID", id);
     Seam.AnswerForm([](TForm& form) {
         EXPECT_EQ(form.Caption(), QStringLiteral("Редакция на Кредитен превод"));
-        TypeInto(form, "DBEdit5", "Втори поправен");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Втори поправен");
         ClickButton(form, "FlatBtn1");
         return mrNone;
     });
@@ -190,8 +181,8 @@ TEST_F(MainCommandsTest, FailedSaveKeepsTheFormOpenWithTheTyping) {
     QString kept;
     std::size_t messages = 0;
     Seam.AnswerForm([&](TForm& form) {
-        TypeInto(form, "DBEdit5", "Мария Георгиева");
-        TypeInto(form, "DBEdit11", "Наем");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Мария Георгиева");
+        zorel::test::TypeIntoBox(form, "DBEdit11", "Наем");
         Window->Database1.Execute("PRAGMA query_only = 1"); // the database refuses writes
         ClickButton(form, "FlatBtn1");
         openAfterFailure = form.isVisible() && form.ModalResult() == mrNone;
@@ -220,8 +211,8 @@ TEST_F(MainCommandsTest, AmountThatCannotBePrintedIsRefusedAndKeptInItsBox) {
         std::size_t before = Seam.Messages().size(), refusals = 0;
         QString message;
         Seam.AnswerForm([&](TForm& form) {
-            TypeInto(form, "DBEdit5", "Получател");
-            TypeInto(form, "DBEdit10", QString::fromUtf8(c.Typed));
+            zorel::test::TypeIntoBox(form, "DBEdit5", "Получател");
+            zorel::test::TypeIntoBox(form, "DBEdit10", QString::fromUtf8(c.Typed));
             ClickButton(form, "FlatBtn1");
             refusals = Seam.Messages().size() - before;
             if (refusals > 0)

@@ -1,6 +1,8 @@
 #pragma once
 // A main window started in a fresh application folder, with its message boxes answered.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +21,17 @@ protected:
         Window = std::make_unique<TMain>();
         Window->show();
         QApplication::processEvents();
+        WaitForReads(*Window);
+    }
+    // Runs the event loop until the window's lists are read and opened.
+    static void WaitForReads(TMain& window) {
+        QElapsedTimer waited;
+        waited.start();
+        while (window.ReadsPending() && waited.elapsed() < 60000) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_FALSE(window.ReadsPending()) << "the lists are still being read";
     }
     void Stop() {
         Window.reset();

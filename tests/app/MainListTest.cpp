@@ -39,6 +39,7 @@ protected:
     }
     void Tick(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        WaitForReads(*Window);
     }
 };
 
@@ -254,6 +255,7 @@ TEST_F(MainListTest, TitleClicksOnTheGridSortItsListThroughOnSort) {
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(header->viewport(), &move);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+        WaitForReads(*Window);
     };
     const char* expected[] = {"order by F3", "order by F3 desc", "order by F3"};
     for (const char* sort : expected) {

@@ -22,6 +22,7 @@ protected:
         auto second = std::make_unique<TMain>();
         second->show();
         QApplication::processEvents();
+        WaitForReads(*second);
         return second;
     }
     QByteArray KeptState() const {

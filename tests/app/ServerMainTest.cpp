@@ -4,7 +4,6 @@
 // setup and the copy of the local orders. Run on the test server (the setting test everywhere).
 #include <QDeadlineTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,20 +18,12 @@
 #include "platform/db/BookmarkList.h"
 #include "tests/app/MainFixture.h"
 #include "tests/support/EnvGuard.h"
+#include "tests/support/OwnServer.h"
 
 using zorel::test::TEnvGuard;
 using zorel::test::TestServer;
 
 namespace {
-
-void TypeInto(TForm& form, const char* box, const QString& text) {
-    auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(box));
-    ASSERT_NE(edit, nullptr) << box;
-    edit->setFocus();
-    QApplication::processEvents();
-    edit->selectAll();
-    zorel::test::TypeText(edit, text);
-}
 
 void ClickSave(TForm& form) {
     auto* button = form.findChild<TFlatBtn*>(QStringLiteral("FlatBtn1"));
@@ -72,7 +63,7 @@ TEST_F(ServerMainTest, AnotherOperatorsSaveUnderTheOpenFormIsToldAndTheTypingSta
     QString message, kept;
     bool open = false;
     Seam.AnswerForm([&](TForm& form) {
-        TypeInto(form, "DBEdit5", "Моето");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Моето");
         Other.Execute("UPDATE KrPrevData SET F4 = 'Тяхното' WHERE ID = ?", {id});
         const std::size_t before = Seam.Messages().size();
         ClickSave(form);
@@ -99,7 +90,7 @@ TEST_F(ServerMainTest, AnOrderDeletedUnderTheOpenFormIsTold) {
     RefreshLists();
     QString message, kept;
     Seam.AnswerForm([&](TForm& form) {
-        TypeInto(form, "DBEdit5", "Моето");
+        zorel::test::TypeIntoBox(form, "DBEdit5", "Моето");
         Other.Execute("DELETE FROM KrPrevData WHERE ID = ?", {id});
         ClickSave(form);
         message = Seam.Messages().empty() ? QString() : Seam.Messages().back().Text;
@@ -187,27 +178,19 @@ TEST_F(ServerMainTest, SetupAndCopyOfTheLocalOrders) {
 TEST_F(ServerMainTest, AServerThatGoesAwayIsToldAndTheListsComeBack) {
     // A server of its own, to stop and start.
     Stop();
-    QTemporaryDir state;
-    const auto server = [&](const char* action) {
-        return QProcess::execute(ZOREL_TEST_SERVER_SCRIPT, {action, state.path()});
-    };
-    ASSERT_EQ(server("start"), 0);
-    struct TStop {
-        std::function<int(const char*)> Server;
-        ~TStop() { Server("stop"); }
-    } stop{server};
-    QFile file(state.path() + "/conninfo");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const TEnvGuard address("ZOREL_DATABASE", QString::fromUtf8(file.readAll()).trimmed());
+    const zorel::test::TOwnServer server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_FALSE(server.Address().isEmpty());
+    const TEnvGuard address("ZOREL_DATABASE", server.Address());
     Start();
     AddOrder(TOrderKind::KrPrevData, {{"F4", "Първи"}});
     RefreshLists();
     const auto notice = [&] { return Window->UStatusBarSec1->Panel(2)->Text(); };
-    ASSERT_EQ(server("pause"), 0);
+    ASSERT_EQ(server.Run("pause"), 0);
     ASSERT_TRUE(Eventually([&] { return notice().contains(QStringLiteral("прекъсната")); }))
         << notice().toStdString();
     EXPECT_TRUE(notice().contains(Window->Database1.ServerName())) << "names the server";
-    ASSERT_EQ(server("resume"), 0);
+    ASSERT_EQ(server.Run("resume"), 0);
     ASSERT_TRUE(Eventually([&] { return notice().contains(QStringLiteral("възстановена")); }))
         << notice().toStdString();
     EXPECT_TRUE(List().Active());

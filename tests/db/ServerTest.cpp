@@ -1,13 +1,12 @@
 // Several operators on one PostgreSQL server: a save over another connection's change or delete
 // is refused with nothing lost, changes are heard, a server that goes away and comes back, a
 // role that may only read and write rows, a wrong password. Run on the test server only.
-#include <QProcess>
-#include <QTemporaryDir>
 #include <thread>
 
 #include "DbTestSupport.h"
 #include "platform/db/Backup.h"
 #include "tests/support/EnvGuard.h"
+#include "tests/support/OwnServer.h"
 
 using zorel::test::ExpectDatabaseError;
 using zorel::test::TDbFolder;
@@ -203,20 +202,12 @@ TEST_F(ServerTest, CopiesOfTheOrdersAreTheServersOwn) {
 
 // A server of its own, stopped and started again under an open edit.
 TEST_F(ServerTest, AServerStoppedAndStartedUnderAnOpenEditKeepsTheTypingAndSavesOnce) {
-    QTemporaryDir state;
-    const auto server = [&](const char* action) {
-        return QProcess::execute(ZOREL_TEST_SERVER_SCRIPT, {action, state.path()});
-    };
-    ASSERT_EQ(server("start"), 0);
-    struct TStop {
-        std::function<int(const char*)> Server;
-        ~TStop() { Server("stop"); }
-    } stop{server};
-    QFile file(state.path() + "/conninfo");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const zorel::test::TOwnServer server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_FALSE(server.Address().isEmpty());
     TDatabase db;
     db.SetPath(Folder());
-    db.SetUrl(QString::fromUtf8(file.readAll()).trimmed());
+    db.SetUrl(server.Address());
     TTable t;
     t.Database = &db;
     t.TableName = "Orders";
@@ -226,13 +217,13 @@ TEST_F(ServerTest, AServerStoppedAndStartedUnderAnOpenEditKeepsTheTypingAndSaves
     AppendOrders(t, {{"първи", 1}});
     t.Edit();
     t.FieldByName("F0")->SetAsString("написаното");
-    ASSERT_EQ(server("pause"), 0);
+    ASSERT_EQ(server.Run("pause"), 0);
     const QString message = ExpectDatabaseError([&] { t.Post(); });
     EXPECT_TRUE(message.contains(db.ServerName())) << message.toStdString();
     EXPECT_EQ(t.State(), TDataSetState::dsEdit) << "the typing stays";
     EXPECT_EQ(t.FieldByName("F0")->AsString(), "написаното");
     EXPECT_THROW(t.Post(), EDatabaseConnectionLost) << "still away";
-    ASSERT_EQ(server("resume"), 0);
+    ASSERT_EQ(server.Run("resume"), 0);
     t.Post(); // connects again by itself
     EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
     TQuery q;

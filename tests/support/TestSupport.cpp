@@ -3,6 +3,7 @@
 #include "tests/support/ServerSchema.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -21,6 +22,15 @@ void PrepareApplication() {
 void TypeText(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void TypeIntoBox(QWidget& form, const char* box, const QString& text) {
+    auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->selectAll();
+    TypeText(edit, text);
 }
 
 void ClickCentre(QWidget* widget) {

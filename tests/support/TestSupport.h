@@ -19,6 +19,10 @@ void PrepareApplication();
 // Types text into a widget one character at a time (Cyrillic included).
 void TypeText(QWidget* widget, const QString& text);
 
+// Types into the line edit named box of a shown form, as the operator would: focus, select all,
+// type (a failed check when there is no such box).
+void TypeIntoBox(QWidget& form, const char* box, const QString& text);
+
 // A left click at the centre of a widget, as the operator makes it.
 void ClickCentre(QWidget* widget);
 

@@ -38,7 +38,7 @@ void TQuery::OpenOnServer(std::vector<TColumnInfo>& columns) {
             values.push_back(ServerParam(key));
         return values;
     };
-    const auto progress = [this] { Progress(); };
+    const std::function<void()> progress; // the server read runs here, the window waits
     try {
         const TSelectShape shape = ReadSelectShape(text);
         const QString& selectList = shape.SelectList;
@@ -170,7 +170,7 @@ bool TQuery::ReadSortKeysOnServer(const QString& column, const TSelectShape& sha
         return false;
     // The serial of each row id, to put each key where its row is.
     auto rows = RowIdentities();
-    const auto progress = [this] { Progress(); };
+    const std::function<void()> progress; // the server read runs here, the window waits
     SortByRowId(
         rows, [](const auto& row) { return row.first; }, progress);
     std::uint32_t maxSerial = 0;

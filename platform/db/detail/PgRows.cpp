@@ -173,14 +173,7 @@ void TPgRows::Conflict(const TRecord& old, bool deleting) {
 
 TRecord::Ptr TPgRows::Update(const TRecord& old, const std::vector<QVariant>& values,
                              const std::vector<bool>& changed) {
-    QStringList sets;
-    std::vector<QVariant> bound;
-    for (std::size_t i = 0; i < FColumns.size(); ++i) {
-        if (!changed[i] || FColumns[i].DataType == TFieldType::ftAutoInc)
-            continue;
-        bound.push_back(values[i]);
-        sets << QuoteName(FColumns[i].Name) + " = $" + QString::number(bound.size());
-    }
+    auto [sets, bound] = UpdateSets(FColumns, values, changed, '$');
     const int versionCell = int(FColumns.size());
     const bool versioned = old.Count() > versionCell && !old.IsNull(versionCell);
     if (sets.isEmpty()) {

@@ -77,7 +77,7 @@ void TTable::OpenOnServer(std::vector<TColumnInfo>& columns) {
         if (!c.Name.isEmpty())
             columns.push_back(TColumnInfo{c.Name, c.DataType, c.Size});
     auto rows = std::make_unique<TPgRows>(db, table, columns, true);
-    const auto progress = [this] { Progress(); };
+    const std::function<void()> progress; // the server read runs here, the window waits
     if (!table.Key.isEmpty()) {
         // The rows by their ids, in their order; the records are read when they are needed.
         std::vector<std::int64_t> rowIds;

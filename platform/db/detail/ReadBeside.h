@@ -1,10 +1,12 @@
 #pragma once
 // Long reads on threads beside the caller's, each on a read-only connection of its own to the
-// same file, while the caller keeps its event loop going through a progress callback. An SQLite
-// connection serves one thread at a time: a database's own connection never leaves its thread.
+// same file; their end is handed back to the caller's thread through a queued call, or waited for
+// there without an event loop. An SQLite connection serves one thread at a time: a database's own
+// connection never leaves its thread.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 struct sqlite3;
+class QObject;
 class TDatabase;
 
 class TReadConnection {
@@ -32,6 +35,9 @@ private:
     sqlite3* FDb;
 };
 
+// Adds the interruption of the reader's statements to what `interrupt` does.
+void AddInterrupt(std::function<void()>& interrupt, const TReadConnection& reader);
+
 // How many reads or sorts run side by side: the processor's threads, at most eight.
 int SideThreads();
 
@@ -40,6 +46,33 @@ int SideThreads();
 // after every work ended.
 void RunBeside(const std::vector<std::function<void()>>& works,
                const std::function<void()>& progress);
+
+// Works started on threads of their own, whose end is handed back to the thread of a context
+// object: `finish` (with the first exception of a work, or null) runs there from the event loop
+// through a queued call, or within Wait, whichever comes first, and only once. Never after Cancel
+// or the task's end, nor once the context is gone. The works touch only what they own; the task
+// is made, waited for and ended on the context's thread.
+class TBesideTask {
+public:
+    using TFinish = std::function<void(std::exception_ptr failure)>;
+    // Without works the end is handed back at once (still through the queued call). `interrupt`
+    // (any thread) asks running works to stop early, for Cancel.
+    TBesideTask(QObject* context, std::vector<std::function<void()>> works, TFinish finish,
+                std::function<void()> interrupt = {});
+    TBesideTask(const TBesideTask&) = delete;
+    TBesideTask& operator=(const TBesideTask&) = delete;
+    ~TBesideTask(); // cancels
+    // Waits for the threads (no event loop) and runs finish now, unless it ran.
+    void Wait();
+    // Interrupts and waits for the threads; finish does not run.
+    void Cancel();
+    // Whether finish ran or the task was cancelled.
+    bool Ended() const;
+
+private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+};
 
 // Sorts [first, last) by less in SideThreads() parts side by side, then merges them; progress
 // as RunBeside. Not stable: give less a last key that tells every two elements apart.

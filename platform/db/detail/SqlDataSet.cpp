@@ -33,37 +33,6 @@ void TSqlDataSet::SetWriter(const QString& table, const std::vector<TColumnInfo>
     FWriter = std::make_unique<TTableWriter>(CheckDatabase(), table, columns);
 }
 
-void TSqlDataSet::StepBeside(const QString& sql, const TBinder& bind,
-                             const std::function<void(sqlite3_stmt*)>& row) {
-    TDatabase* db = CheckDatabase();
-    if (auto reader = TReadConnection::Open(*db)) {
-        std::unique_ptr<TStatement> beside;
-        try {
-            beside = std::make_unique<TStatement>(reader->Handle(), sql);
-        } catch (const EDatabaseError&) {
-            // Not to be read there: the own connection tells why, or reads it.
-        }
-        if (beside) {
-            if (bind)
-                bind(*beside);
-            RunBeside({[&] {
-                          while (beside->Step())
-                              row(beside->Handle());
-                      }},
-                      [this] { Progress(); });
-            return;
-        }
-    }
-    TStatement stmt(TConnection::Handle(*db), sql);
-    if (bind)
-        bind(stmt);
-    for (int n = 1; stmt.Step(); ++n) {
-        row(stmt.Handle());
-        if (n % 4096 == 0)
-            Progress();
-    }
-}
-
 namespace {
 
 // An aggregate that appends every row id it is given to the vector of its function.
@@ -78,30 +47,51 @@ void CollectRowId(sqlite3_context* context, int, sqlite3_value** values) {
 
 void CollectRowIdsEnd(sqlite3_context*) {}
 
+// A statement on a read connection of its own, stepped by a work beside.
+struct TBesideStatement {
+    std::unique_ptr<TReadConnection> Reader;
+    std::unique_ptr<TStatement> Statement;
+};
+
 } // namespace
 
-bool TSqlDataSet::CollectRowIds(const QString& identities, const TBinder& bind,
-                                std::vector<std::int64_t>& rowIds) {
-    const auto reader = TReadConnection::Open(*CheckDatabase());
-    if (!reader ||
-        sqlite3_create_function_v2(reader->Handle(), "zorel_row_ids", 1, SQLITE_UTF8, &rowIds,
-                                   nullptr, CollectRowId, CollectRowIdsEnd, nullptr) != SQLITE_OK)
-        return false;
-    std::unique_ptr<TStatement> collect;
-    try {
-        collect = std::make_unique<TStatement>(
-            reader->Handle(), "SELECT zorel_row_ids(rowid) FROM (" + identities + ")");
-    } catch (const EDatabaseError&) {
-        return false; // read row by row
+bool TSqlDataSet::StepBeside(const QString& sql, const TBinder& bind, TRowStep row, TReadPlan& plan,
+                             std::function<void()> then) {
+    TDatabase* db = CheckDatabase();
+    if (auto reader = TReadConnection::Open(*db)) {
+        auto beside = std::make_shared<TBesideStatement>();
+        try {
+            beside->Statement = std::make_unique<TStatement>(reader->Handle(), sql);
+        } catch (const EDatabaseError&) {
+            // Not to be read there: the own connection tells why, or reads it.
+        }
+        if (beside->Statement) {
+            if (bind)
+                bind(*beside->Statement);
+            beside->Reader = std::move(reader);
+            AddInterrupt(plan.Interrupt, *beside->Reader);
+            plan.Works.push_back([beside, row = std::move(row), then = std::move(then)] {
+                while (beside->Statement->Step())
+                    row(*beside->Statement);
+                if (then)
+                    then();
+            });
+            return true;
+        }
     }
+    TStatement stmt(TConnection::Handle(*db), sql);
     if (bind)
-        bind(*collect);
-    RunBeside({[&] { collect->Step(); }}, [this] { Progress(); });
-    return true;
+        bind(stmt);
+    while (stmt.Step())
+        row(stmt);
+    if (then)
+        then();
+    return false;
 }
 
 void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
-                             const QString& selectList, const QString& table, bool byRowId) {
+                             const QString& selectList, const QString& table, bool byRowId,
+                             TReadPlan& plan) {
     QString places;
     for (int i = 1; i <= FetchBlock; ++i)
         places += (i > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(i);
@@ -111,16 +101,50 @@ void TSqlDataSet::ReadRowIds(const QString& identities, const TBinder& bind,
                                          " WHERE rowid IN (" + places + ")");
     FFetchTable = table;
     FFetchList = selectList;
-    std::vector<std::int64_t> rowIds;
-    if (!byRowId || !CollectRowIds(identities, bind, rowIds))
-        StepBeside(identities, bind,
-                   [&](sqlite3_stmt* row) { rowIds.push_back(sqlite3_column_int64(row, 0)); });
-    if (byRowId)
-        SortByRowId(
-            rowIds, [](std::int64_t id) { return id; }, [this] { Progress(); });
-    ReserveRows(rowIds.size());
-    for (std::int64_t rowId : rowIds)
-        AddRowId(rowId);
+    // The ids, made beside and taken in here.
+    auto rowIds = std::make_shared<std::vector<std::int64_t>>();
+    plan.Apply = [this, rowIds] {
+        ReserveRows(rowIds->size());
+        for (std::int64_t rowId : *rowIds)
+            AddRowId(rowId);
+    };
+    const auto inIdOrder = [rowIds, byRowId] {
+        if (byRowId)
+            SortByRowId(*rowIds, [](std::int64_t id) { return id; }, {});
+    };
+    // A select without an order: the ids gathered inside SQLite, on a read connection.
+    if (byRowId) {
+        auto beside = std::make_shared<TBesideStatement>();
+        beside->Reader = TReadConnection::Open(*CheckDatabase());
+        if (beside->Reader &&
+            sqlite3_create_function_v2(beside->Reader->Handle(), "zorel_row_ids", 1, SQLITE_UTF8,
+                                       rowIds.get(), nullptr, CollectRowId, CollectRowIdsEnd,
+                                       nullptr) == SQLITE_OK) {
+            try {
+                beside->Statement = std::make_unique<TStatement>(
+                    beside->Reader->Handle(),
+                    "SELECT zorel_row_ids(rowid) FROM (" + identities + ")");
+            } catch (const EDatabaseError&) {
+                // read row by row
+            }
+        }
+        if (beside->Statement) {
+            if (bind)
+                bind(*beside->Statement);
+            AddInterrupt(plan.Interrupt, *beside->Reader);
+            plan.Works.push_back([beside, inIdOrder] {
+                beside->Statement->Step();
+                inIdOrder();
+            });
+            return;
+        }
+    }
+    StepBeside(
+        identities, bind,
+        [rowIds](const TStatement& row) {
+            rowIds->push_back(sqlite3_column_int64(row.Handle(), 0));
+        },
+        plan, inIdOrder);
 }
 
 void TSqlDataSet::DoFetchRecords(std::span<const std::int64_t> rowIds,

@@ -7,7 +7,6 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/detail/Record.h"
 
-struct sqlite3_stmt;
 class TDatabase;
 class TStatement;
 class TTableWriter;
@@ -33,21 +32,21 @@ protected:
     TPgRows* ServerRows() const { return FServerRows.get(); }
     // Binds the parameters of a statement of this dataset.
     using TBinder = std::function<void(TStatement& statement)>;
-    // Steps the select `sql` to its end and calls `row` on each of its rows: on a read connection
-    // beside this thread where the database allows it, with progress going on meanwhile, else on
-    // the database's own connection with progress between rows. `row` runs on the thread that
-    // steps: let it touch nothing but what the caller keeps for it.
-    void StepBeside(const QString& sql, const TBinder& bind,
-                    const std::function<void(sqlite3_stmt* row)>& row);
+    // Steps the select `sql` to its end and calls `row` on each of its rows, the statement
+    // standing on the row. Where the database allows a read connection beside this thread, the
+    // statement is prepared and bound there now and stepped by a work added to the plan (`then`
+    // follows in that work), and true is returned; else everything runs here at once on the
+    // database's own connection (false). `row` and `then` may run on another thread: let them
+    // touch nothing but what the caller keeps for them.
+    using TRowStep = std::function<void(const TStatement& row)>;
+    bool StepBeside(const QString& sql, const TBinder& bind, TRowStep row, TReadPlan& plan,
+                    std::function<void()> then = {});
     // Rows read lazily: the row ids come from the select `identities`, whose first column is the
     // row id, in its order or, with `byRowId`, in the order of the ids; the records are read
-    // when needed by the dataset's columns `selectList` ("*" or column names) of `table`.
+    // when needed by the dataset's columns `selectList` ("*" or column names) of `table`. The
+    // ids are read through the plan, whose Apply adds them.
     void ReadRowIds(const QString& identities, const TBinder& bind, const QString& selectList,
-                    const QString& table, bool byRowId = false);
-    // The row ids of a select without an order, gathered inside SQLite on a read connection;
-    // false, with nothing read, where that cannot be done.
-    bool CollectRowIds(const QString& identities, const TBinder& bind,
-                       std::vector<std::int64_t>& rowIds);
+                    const QString& table, bool byRowId, TReadPlan& plan);
     void DoFetchRecords(std::span<const std::int64_t> rowIds,
                         std::span<const std::uint32_t> serials,
                         std::vector<TRecord::Ptr>& records) override;

@@ -32,6 +32,19 @@ TInsertStatement InsertStatement(const QString& quotedTable,
     return insert;
 }
 
+TUpdateSets UpdateSets(const std::vector<TColumnInfo>& columns, const std::vector<QVariant>& values,
+                       const std::vector<bool>& changed, QChar mark) {
+    TUpdateSets update;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!changed[i] || columns[i].DataType == TFieldType::ftAutoInc)
+            continue;
+        update.Values.push_back(values[i]);
+        update.Sets << QuoteName(columns[i].Name) + " = " + mark +
+                           QString::number(update.Values.size());
+    }
+    return update;
+}
+
 TTableWriter::TTableWriter(TDatabase* db, const QString& table,
                            const std::vector<TColumnInfo>& columns)
     : FDb(db), FTable(table), FColumns(columns), FQuotedTable(QuoteName(table)) {}
@@ -67,14 +80,7 @@ TRecord::Ptr TTableWriter::Insert(const std::vector<QVariant>& values, std::uint
 
 TRecord::Ptr TTableWriter::Update(const TRecord& old, const std::vector<QVariant>& values,
                                   const std::vector<bool>& changed) {
-    QStringList sets;
-    std::vector<QVariant> bound;
-    for (std::size_t i = 0; i < FColumns.size(); ++i) {
-        if (!changed[i] || FColumns[i].DataType == TFieldType::ftAutoInc)
-            continue;
-        bound.push_back(values[i]);
-        sets << QuoteName(FColumns[i].Name) + " = ?" + QString::number(bound.size());
-    }
+    auto [sets, bound] = UpdateSets(FColumns, values, changed, '?');
     if (sets.isEmpty())
         return ReadBack(old.RowId(), old.Serial());
     try {

@@ -2,6 +2,7 @@
 // Stores posted records of one SQLite table: insert, update and delete by row id, each
 // committed when it returns, and the stored row read back.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/db/DataSet.h"
@@ -41,3 +42,12 @@ struct TInsertStatement {
 TInsertStatement InsertStatement(const QString& quotedTable,
                                  const std::vector<TColumnInfo>& columns,
                                  const std::vector<QVariant>& values, QChar mark);
+
+// The SET list of the UPDATE of a record: every changed column but the auto-increment one, the
+// parameters marked as in InsertStatement; the row's own parameter comes after them.
+struct TUpdateSets {
+    QStringList Sets;
+    std::vector<QVariant> Values;
+};
+TUpdateSets UpdateSets(const std::vector<TColumnInfo>& columns, const std::vector<QVariant>& values,
+                       const std::vector<bool>& changed, QChar mark);
