@@ -263,7 +263,7 @@ void SortRowsById(std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
 void GiveBackFreeMemory() {
 #ifdef __GLIBC__
     // Only when the process holds much: memory given back is faulted in again by the next sort.
-    constexpr long Much = 256L << 20;
+    constexpr long Much = 320L << 20;
     long pages = 0, resident = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)

@@ -99,5 +99,5 @@ void SortRowsById(std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
                   const std::function<void()>& progress);
 
 // Hands the memory the heap holds free back to the system when the process holds more than
-// 256 MB: the buffers of sorts of many rows, freed, would otherwise stay with the process.
+// 320 MB: the buffers of sorts of many rows, freed, would otherwise stay with the process.
 void GiveBackFreeMemory();
