@@ -2,18 +2,20 @@
 # The whole program under Xvfb with COUNT orders in each of the three tables:
 #   bench/program_bench.sh COUNT [BUILD_FOLDER [PROGRAM_FOLDER]]
 # ZOREL_BENCH_DISPLAY picks the Xvfb display number (else a random one from 100 to 199).
-# Makes the data (kept in /tmp/zorel-bench-COUNT for the next run), runs the plain C loop over
-# the same tables, starts the program with the event-loop probe (bench/tools/StallProbe.cpp)
-# and measures: the time until the grid is first painted, the longest stand-still of the event
-# loop while the rest is read, the memory, and the stand-stills after a title click, a second
-# title click and ticking "От дата". Prints one line per measure.
+# Makes the data (kept in $ZOREL_BENCH_HOME, else /tmp/zorel-bench-COUNT, for the next run),
+# runs the plain C loop over the same tables, starts the program with the event-loop probe
+# (bench/tools/StallProbe.cpp) and measures: the time until the grid is first painted, the
+# longest stand-still of the event loop while the rest is read, the memory, and the
+# stand-stills after a title click, a second title click, ticking "От дата" and unticking it
+# (beside the sqlite3 shell reading the ids of the table). Prints one line per measure. The
+# search bar, Ctrl+1 and the recipient list are timed with their limits by bench/tools/SearchTimes.
 set -euo pipefail
 count=${1:?usage: $0 COUNT [BUILD_FOLDER [PROGRAM_FOLDER]]}
 build=$(cd "${2:-$(dirname "$0")/../build}" && pwd)
 programs=$(cd "${3:-$build}" && pwd)
 tool=$build/bench/OrderBench
 probe=$build/bench/libStallProbe.so
-home=/tmp/zorel-bench-$count
+home=${ZOREL_BENCH_HOME:-/tmp/zorel-bench-$count}
 log=$home/probe.log
 [ -x "$tool" ] && [ -f "$probe" ] || { echo "build $tool and $probe first" >&2; exit 1; }
 
@@ -70,6 +72,11 @@ at=$(since); click "${FROM_X:-20}" "${FROM_Y:-89}"; filter=$(settle "$at")
 sleep 0.5
 hwm=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$program/status")
 import -window root "PNG24:/tmp/zorel-bench-$count.png" 2>/dev/null || true
+# Unticking "От дата" (all rows back), beside SQLite reading the ids of the same table.
+at=$(since); click "${FROM_X:-20}" "${FROM_Y:-89}"; unfilter=$(settle "$at")
+ids_start=$(date +%s%N)
+sqlite3 "$home/data/tables.sqlite" "select count(*), sum(rowid) from PlNarData" >/dev/null
+ids=$((($(date +%s%N) - ids_start) / 1000000))
 
 echo "orders per table:                    $count"
 echo "plain C loop over the three tables:  $loop ms"
@@ -81,3 +88,5 @@ echo "title click: stand-still             $sort1 ms"
 echo "second title click: stand-still      $sort2 ms"
 echo "ticking От дата: stand-still         $filter ms"
 echo "screenshot:                          /tmp/zorel-bench-$count.png"
+echo "unticking От дата: stand-still       $unfilter ms"
+echo "  limit: sqlite3 reads the ids       $ids ms (bound: 2x)"

@@ -52,15 +52,17 @@ public:
         if (FDecimals < 0 || !FExact)
             return;
         // The value as the column shows it, as a whole number of its last place.
-        const QString shown = QString::number(std::fabs(number), 'f', FDecimals);
-        if (!std::isfinite(number) || shown.size() > 34) {
-            FExact = false;
-            return;
-        }
         TWide whole = 0;
-        for (QChar c : shown)
-            if (c.isDigit())
-                whole = whole * 10 + (c.unicode() - u'0');
+        if (!ShownWhole(std::fabs(number), whole)) {
+            const QString shown = QString::number(std::fabs(number), 'f', FDecimals);
+            if (!std::isfinite(number) || shown.size() > 34) {
+                FExact = false;
+                return;
+            }
+            for (QChar c : shown)
+                if (c.isDigit())
+                    whole = whole * 10 + (c.unicode() - u'0');
+        }
         FWide += number < 0 ? -whole : whole;
     }
 
@@ -91,6 +93,36 @@ public:
     }
 
 private:
+    // What QString::number(magnitude, 'f', FDecimals) shows as a whole number of its last place
+    // (the exact binary value rounded half up), worked out in doubles where that is exact: the
+    // product with the scale is p + e exactly, and each comparison below takes the sign of a sum
+    // of two exact terms. False for values it cannot tell so.
+    bool ShownWhole(double magnitude, TWide& whole) const {
+        static constexpr double Scales[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        if (FDecimals > 15 || !(magnitude >= 0))
+            return false;
+        const double scale = Scales[FDecimals];
+        const double p = magnitude * scale;
+        if (!(p < 0x1p52))
+            return false;
+        const double e = std::fma(magnitude, scale, -p);
+        if (p < 0.25) { // below a half whatever e is
+            whole = 0;
+            return true;
+        }
+        if (p < 1) {
+            whole = (p - 0.5) + e >= 0 ? 1 : 0;
+            return true;
+        }
+        double floor = std::floor(p); // of p + e
+        if ((p - floor) + e < 0)
+            floor -= 1;
+        else if ((p - floor - 1) + e >= 0)
+            floor += 1;
+        whole = TWide(floor) + ((p - floor - 0.5) + e >= 0 ? 1 : 0);
+        return true;
+    }
     // Neumaier's compensated sum in extended precision.
     void AddLong(long double value) {
         const long double sum = FLong + value;

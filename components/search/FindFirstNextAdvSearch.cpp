@@ -1,9 +1,11 @@
 // The search bar's searches: in the current column, in all visible columns, in the titles.
 #include <QApplication>
 #include <QDateTime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "components/search/FNAnimateU.h"
@@ -274,9 +276,9 @@ bool TFindFirstNextAdv::CanScan(TDataSet* dataSet, const std::vector<TField*>& f
 TBookmark TFindFirstNextAdv::ScanFor(TDataSet* dataSet, int from, int step,
                                      const std::vector<TField*>& fields) {
     // What the rows are compared with, copied: the scan may read them on other threads. Texts
-    // stored as text are compared as their bytes, once for a run of rows with the same text (as
-    // an index gives them); a date stored as text is compared once for each stored text in a
-    // part of the scan.
+    // and dates stored as text are compared once for a run of rows with the same stored text (as
+    // an index gives them); texts as their bytes, a date once for each stored text in a part of
+    // the scan.
     struct TCell {
         TFieldType Type;
         int Decimals;
@@ -286,10 +288,17 @@ TBookmark TFindFirstNextAdv::ScanFor(TDataSet* dataSet, int from, int step,
         bool Found = false;
         bool Known = false;
     };
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    using TDates = std::unordered_map<std::string, bool, TTextHash, std::equal_to<>>;
     // Each part on cache lines of its own: the parts are written side by side.
     struct alignas(64) TPart {
         std::u16string Buffer;
-        std::vector<std::unordered_map<std::string, bool>> Dates;
+        std::vector<TDates> Dates;
         std::vector<TLastText> Last;
     };
     std::vector<TCell> cells;
@@ -307,25 +316,29 @@ TBookmark TFindFirstNextAdv::ScanFor(TDataSet* dataSet, int from, int step,
             const TCell& cell = cells[i];
             std::string_view stored;
             const bool text = row.StoredText(int(i), stored);
+            const bool textual =
+                cell.Type == TFieldType::ftString || cell.Type == TFieldType::ftMemo;
             bool found;
-            if (text && (cell.Type == TFieldType::ftString || cell.Type == TFieldType::ftMemo)) {
+            if (text && (textual || cell.Type == TFieldType::ftDate)) {
                 TLastText& last = part.Last[i];
                 if (!last.Known || last.Stored != stored) {
-                    last.Found = match.MatchesUtf8(stored, part.Buffer);
+                    if (textual) {
+                        last.Found = match.MatchesUtf8(stored, part.Buffer);
+                    } else {
+                        TDates& dates = part.Dates[i];
+                        auto it = dates.find(stored);
+                        if (it == dates.end())
+                            it = dates
+                                     .emplace(std::string(stored),
+                                              match.Matches(ValueText(cell.Type, cell.Decimals,
+                                                                      row.Value(int(i)))))
+                                     .first;
+                        last.Found = it->second;
+                    }
                     last.Stored.assign(stored);
                     last.Known = true;
                 }
                 found = last.Found;
-            } else if (text && cell.Type == TFieldType::ftDate) {
-                auto& dates = part.Dates[i];
-                auto it = dates.find(std::string(stored));
-                if (it == dates.end())
-                    it = dates
-                             .emplace(std::string(stored),
-                                      match.Matches(
-                                          ValueText(cell.Type, cell.Decimals, row.Value(int(i)))))
-                             .first;
-                found = it->second;
             } else {
                 found = match.Matches(ValueText(cell.Type, cell.Decimals, row.Value(int(i))));
             }

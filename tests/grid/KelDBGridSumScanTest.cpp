@@ -2,6 +2,7 @@
 // the sum of what the column shows, to the cent, as the sum of the same values held in a memory
 // table gives it, for edge values (half cents either side, negatives, large amounts, Nulls).
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "components/grid/KelDBGrid.h"
@@ -86,17 +87,18 @@ TEST(KelDBGridSumScan, AddsWhatTheColumnShowsAsTheHeldRowsDo) {
         EXPECT_EQ(text, heldText);
         EXPECT_EQ(caption, heldCaption);
         EXPECT_EQ(list.RecNo(), 17);
-        if (QString::fromLatin1(format).startsWith("0.00") ||
-            QString::fromLatin1(format).startsWith("#")) {
-            // The shown values added as whole cents.
+        if (*format) {
+            // The shown values added as whole numbers of their last place.
+            const int decimals = int(std::strlen(format) - (std::strchr(format, '.') - format) - 1);
+            const qint64 scale = decimals == 2 ? 100 : 10;
             qint64 cents = 0;
             for (list.First(); !list.Eof(); list.Next())
                 cents += Cents(list.FieldByName("Amount")->DisplayText());
             const qint64 magnitude = cents < 0 ? -cents : cents;
             EXPECT_EQ(text, QString("%1%2,%3")
                                 .arg(cents < 0 ? "-" : "")
-                                .arg(magnitude / 100)
-                                .arg(magnitude % 100, 2, 10, QChar('0')));
+                                .arg(magnitude / scale)
+                                .arg(magnitude % scale, decimals, 10, QChar('0')));
         }
     }
     listGrid.SetSelectedField(list.FieldByName("N"));

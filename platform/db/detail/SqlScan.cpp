@@ -1,7 +1,8 @@
 // Scans of many rows of a dataset read by id, beside the row window: the columns wanted read on
 // read connections in parts side by side, from an index that holds them all (parts by the
-// values of its first column) or else from the table (parts by row id). The connections and
-// statements stay for the next scan.
+// values of its first column) or else from the table (parts by row id). Each row is visited
+// inside SQLite, by a function of the statement, so that no row comes out of it; the connections
+// and statements stay for the next scan.
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/detail/Connection.h"
 #include "platform/db/detail/ReadBeside.h"
 #include "platform/db/detail/ScanPlaces.h"
 #include "platform/db/detail/SqlDataSet.h"
@@ -17,10 +19,96 @@
 #include "platform/db/detail/TableWriter.h"
 #include "platform/db/detail/ValueCompare.h"
 
+namespace {
+
+// What the visiting function of a reader's statements reaches during a scan.
+struct TScanCall {
+    const TScanOrder* Order = nullptr;
+    const TDataSet::TRowVisit* Visit = nullptr;
+    std::span<const TFieldType> Types;
+    std::atomic<std::ptrdiff_t>* Best = nullptr; // the nearest place found so far
+    const std::atomic<bool>* Stop = nullptr;
+    int Part = 0;
+    std::exception_ptr Failure; // of the visit
+};
+
+// A row of a scan beside the window as SQLite gives its values, read as TRecord::FromStatement
+// reads them and fields then read the record.
+class TValuesRow final : public TDataSet::TScanRow {
+public:
+    TValuesRow(sqlite3_value* const* values, std::span<const TFieldType> types)
+        : FValues(values), FTypes(types) {}
+    QVariant Value(int i) const override {
+        sqlite3_value* value = FValues[i];
+        QVariant stored;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            stored = QVariant(qint64(sqlite3_value_int64(value)));
+            break;
+        case SQLITE_FLOAT:
+            stored = QVariant(sqlite3_value_double(value));
+            break;
+        default:
+            stored =
+                QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                           sqlite3_value_bytes(value)));
+        }
+        return dbvalue::ToFieldType(stored, FTypes[std::size_t(i)]);
+    }
+    bool StoredText(int i, std::string_view& text) const override {
+        sqlite3_value* value = FValues[i];
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return false;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        text = std::string_view(bytes ? bytes : "", std::size_t(sqlite3_value_bytes(value)));
+        return true;
+    }
+
+private:
+    sqlite3_value* const* FValues;
+    std::span<const TFieldType> FTypes;
+};
+
+// A row of a scan, visited when it is in the scan and nearer than the nearest found so far:
+// zorel_scan_row(rowid, value, ...). Nothing after a stop.
+void VisitRow(TScanCall& call, std::int64_t rowId, const TDataSet::TScanRow& row) {
+    const std::ptrdiff_t place = call.Order->Place(rowId);
+    if (place < 0 || place >= call.Best->load(std::memory_order_relaxed))
+        return;
+    if ((*call.Visit)(row, call.Part)) {
+        std::ptrdiff_t seen = call.Best->load();
+        while (place < seen && !call.Best->compare_exchange_weak(seen, place)) {
+        }
+    }
+}
+
+void ScanRowFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+    auto& call = *static_cast<TScanCall*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, 0);
+    if (count < 1 || !call.Order || call.Stop->load(std::memory_order_relaxed))
+        return;
+    try {
+        VisitRow(call, sqlite3_value_int64(values[0]), TValuesRow(values + 1, call.Types));
+    } catch (...) {
+        call.Failure = std::current_exception();
+        sqlite3_result_error(context, "the visit of a row failed", -1);
+    }
+}
+
+} // namespace
+
 // The read connections of a dataset's scans and their statements, one set per connection.
 class TScanReaders {
 public:
-    TScanReaders(TDatabase* db, QString file) : Db(db), File(std::move(file)) {}
+    TScanReaders(TDatabase* db, sqlite3* own, QString file)
+        : Db(db), Own(own), File(std::move(file)) {}
+    // Whether the readers read what db's own connection reads now.
+    bool Serve(TDatabase* db) const {
+        return db == Db && TConnection::Handle(*db) == Own && db->FilePath() == File;
+    }
     ~TScanReaders() { Statements.clear(); } // before the connections they belong to
 
     // Reader `i`, opened when there is none yet; null when it cannot be.
@@ -29,9 +117,21 @@ public:
             auto reader = TReadConnection::Open(*Db);
             if (!reader)
                 return nullptr;
+            auto call = std::make_unique<TScanCall>();
+            if (sqlite3_create_function_v2(reader->Handle(), "zorel_scan_row", -1,
+                                           SQLITE_UTF8 | SQLITE_DIRECTONLY, call.get(),
+                                           ScanRowFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+                return nullptr;
             Readers.push_back(std::move(reader));
+            Calls.push_back(std::move(call));
         }
         return Readers[i].get();
+    }
+    TScanCall& Call(std::size_t i) { return *Calls[i]; }
+    // Stops the statements running on the readers.
+    void Interrupt() {
+        for (const auto& reader : Readers)
+            sqlite3_interrupt(reader->Handle());
     }
     // The statement of reader `i` for sql, prepared on first use; EDatabaseError when it cannot
     // be prepared.
@@ -54,58 +154,17 @@ public:
             sqlite3_db_release_memory(reader->Handle());
     }
 
-    TDatabase* const Db;
-    const QString File;
-
 private:
+    TDatabase* const Db;
+    sqlite3* const Own;
+    const QString File;
     static constexpr std::size_t MaxStatements = 64;
+    std::vector<std::unique_ptr<TScanCall>> Calls; // by reader, outliving the readers
     std::vector<std::unique_ptr<TReadConnection>> Readers;
     std::map<std::pair<QString, std::size_t>, std::unique_ptr<TStatement>> Statements;
 };
 
 namespace {
-
-// The current row of a statement of a scan beside the window (the row id first), read as
-// TRecord::FromStatement reads it and fields then read the record.
-class TStatementRow final : public TDataSet::TScanRow {
-public:
-    TStatementRow(sqlite3_stmt* stmt, const std::vector<int>& taken,
-                  std::span<const TFieldType> types)
-        : FStmt(stmt), FTaken(taken), FTypes(types) {}
-    QVariant Value(int i) const override {
-        sqlite3_value* value = sqlite3_column_value(FStmt, 1 + FTaken[std::size_t(i)]);
-        QVariant stored;
-        switch (sqlite3_value_type(value)) {
-        case SQLITE_NULL:
-            return QVariant();
-        case SQLITE_INTEGER:
-            stored = QVariant(qint64(sqlite3_value_int64(value)));
-            break;
-        case SQLITE_FLOAT:
-            stored = QVariant(sqlite3_value_double(value));
-            break;
-        default:
-            stored =
-                QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                           sqlite3_value_bytes(value)));
-        }
-        return dbvalue::ToFieldType(stored, FTypes[std::size_t(i)]);
-    }
-    bool StoredText(int i, std::string_view& text) const override {
-        sqlite3_value* value = sqlite3_column_value(FStmt, 1 + FTaken[std::size_t(i)]);
-        const int type = sqlite3_value_type(value);
-        if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return false;
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        text = std::string_view(bytes ? bytes : "", std::size_t(sqlite3_value_bytes(value)));
-        return true;
-    }
-
-private:
-    sqlite3_stmt* FStmt;
-    const std::vector<int>& FTaken;
-    std::span<const TFieldType> FTypes;
-};
 
 // An index of the table that holds every column wanted (plain columns, the whole table), by its
 // name and its first column; empty when there is none.
@@ -158,6 +217,7 @@ struct TPartRead {
     QString Sql;
     std::vector<TBind> Binds;
     TStatement* Statement = nullptr; // of the part's reader
+    bool RowsOut = false; // the rows come out (the row id, the select list), else none does
 };
 
 } // namespace
@@ -171,8 +231,8 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
     TDatabase* db = CheckDatabase();
     if (!TReadConnection::SeesOwn(*db))
         return false;
-    if (!FScanReaders || FScanReaders->Db != db || FScanReaders->File != db->FilePath())
-        FScanReaders = std::make_shared<TScanReaders>(db, db->FilePath());
+    if (!FScanReaders || !FScanReaders->Serve(db))
+        FScanReaders = std::make_shared<TScanReaders>(db, TConnection::Handle(*db), db->FilePath());
     TScanReaders& readers = *FScanReaders;
     readers.Trim();
     if (!readers.Reader(0))
@@ -187,9 +247,14 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
         names << name;
         selectList += (i > 0 ? QStringLiteral(", ") : QString()) + QuoteName(name);
     }
+    // The visit inside SQLite, of the columns by their names; else the rows come out and the
+    // wanted columns are taken of the records' select list.
+    // An aggregate of it, so that it sees only the rows the where line lets through.
+    const QString visitCall = "SELECT count(zorel_scan_row(rowid" +
+                              (selectList.isEmpty() ? QString() : ", " + selectList) + ")) FROM ";
     std::vector<int> taken; // of each field, its column after the row id
     for (std::size_t i = 0; i < columns.size(); ++i)
-        taken.push_back(whole ? int(i) : columns[i]);
+        taken.push_back(columns[i]);
     const int maxParts =
         int(std::clamp<std::size_t>(order.Count() / 16384 + 1, 1, std::size_t(ScanParts())));
 
@@ -208,8 +273,7 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
     if (whole && !columns.empty()) {
         const auto [index, key] = IndexHolding(readers.Reader(0)->Handle(), FFetchTable, names);
         if (!index.isEmpty()) {
-            const QString from = "SELECT rowid, " + selectList + " FROM " + table + " INDEXED BY " +
-                                 QuoteName(index);
+            const QString from = visitCall + table + " INDEXED BY " + QuoteName(index);
             const QString column = QuoteName(key);
             // The bounds of the parts: values of the column with a row id, the rows between
             // two of them in the index's order (by the value, then the row id) in one part;
@@ -290,10 +354,9 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
         }
     }
     if (parts.empty()) {
-        if (selectList.isEmpty() || !whole)
-            selectList = whole ? QStringLiteral("NULL") : FFetchList;
-        const QString sql =
-            "SELECT rowid, " + selectList + " FROM " + table + " WHERE rowid BETWEEN ?1 AND ?2";
+        const QString sql = whole ? visitCall + table + " WHERE rowid BETWEEN ?1 AND ?2"
+                                  : "SELECT rowid, " + FFetchList + " FROM " + table +
+                                        " WHERE rowid BETWEEN ?1 AND ?2";
         const std::uint64_t span = std::uint64_t(order.HighId) - std::uint64_t(order.LowId);
         const int count =
             int(std::clamp<std::uint64_t>(span / 16384 + 1, 1, std::uint64_t(maxParts)));
@@ -305,7 +368,7 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
                     ? order.HighId
                     : order.LowId +
                           std::int64_t(span * std::uint64_t(i + 1) / std::uint64_t(count)) - 1;
-            TPartRead read{sql, {{nullptr, first}, {nullptr, last}}};
+            TPartRead read{sql, {{nullptr, first}, {nullptr, last}}, nullptr, !whole};
             if (!readers.Reader(std::size_t(i)))
                 return false;
             try {
@@ -319,12 +382,28 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
 
     std::atomic<std::ptrdiff_t> best{std::ptrdiff_t(order.Count())};
     std::atomic<bool> stop{false};
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        TScanCall& call = readers.Call(part);
+        call = TScanCall{&order, &visit, types, &best, &stop, int(part), {}};
+    }
+    struct TRest {
+        TScanReaders& Readers;
+        std::size_t Parts;
+        ~TRest() {
+            for (std::size_t part = 0; part < Parts; ++part)
+                Readers.Call(part) = TScanCall();
+            Readers.Rest();
+        }
+    } rest{readers, parts.size()};
     std::vector<std::function<void()>> works;
     for (std::size_t part = 0; part < parts.size(); ++part)
         works.push_back([&, part] {
+            TScanCall& call = readers.Call(part);
+            std::vector<sqlite3_value*> values(taken.size());
             for (const TPartRead& read : parts[part]) {
-                TStatement& statement = *read.Statement;
-                sqlite3_stmt* stmt = statement.Handle();
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                sqlite3_stmt* stmt = read.Statement->Handle();
                 sqlite3_reset(stmt);
                 for (std::size_t i = 0; i < read.Binds.size(); ++i) {
                     const TBind& bind = read.Binds[i];
@@ -333,28 +412,32 @@ bool TSqlDataSet::DoScanBeside(const TScanOrder& order, std::span<const int> col
                     else
                         sqlite3_bind_int64(stmt, int(i) + 1, bind.RowId);
                 }
-                const TStatementRow row(stmt, taken, types);
-                for (int n = 0; statement.Step(); ++n) {
+                int rc;
+                for (int n = 0; (rc = sqlite3_step(stmt)) == SQLITE_ROW; ++n) {
+                    if (!read.RowsOut)
+                        continue;
                     if (n % 64 == 0 && stop.load(std::memory_order_relaxed))
                         return;
-                    const std::ptrdiff_t place = order.Place(sqlite3_column_int64(stmt, 0));
-                    if (place < 0 || place >= best.load(std::memory_order_relaxed))
-                        continue;
-                    if (visit(row, int(part))) {
-                        std::ptrdiff_t seen = best.load();
-                        while (place < seen && !best.compare_exchange_weak(seen, place)) {
-                        }
-                    }
+                    for (std::size_t i = 0; i < taken.size(); ++i)
+                        values[i] = sqlite3_column_value(stmt, 1 + taken[i]);
+                    VisitRow(call, sqlite3_column_int64(stmt, 0), TValuesRow(values.data(), types));
                 }
+                if (rc == SQLITE_DONE)
+                    continue;
+                if (call.Failure)
+                    std::rethrow_exception(call.Failure);
+                if (stop.load())
+                    return; // interrupted
+                throw SqliteError(
+                    sqlite3_db_handle(stmt),
+                    QStringLiteral("%1: редовете не могат да бъдат прочетени.").arg(DisplayName()));
             }
         });
-    struct TRest {
-        TScanReaders& Readers;
-        ~TRest() { Readers.Rest(); }
-    } rest{readers};
     RunBeside(works, [&] {
-        if (goOn && !stop && !goOn())
+        if (goOn && !stop && !goOn()) {
             stop = true;
+            readers.Interrupt();
+        }
     });
     if (!stop && best < std::ptrdiff_t(order.Count()))
         found = best;
