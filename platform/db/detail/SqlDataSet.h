@@ -58,7 +58,7 @@ protected:
     void DoClose() override;
     TRecordPtr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
     TRecordPtr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                const std::vector<bool>& changed) override;
+                              const std::vector<bool>& changed) override;
     void DoDeleteRecord(const TRecord& record) override;
 
 private:
