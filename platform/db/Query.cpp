@@ -10,6 +10,7 @@
 #include "platform/db/detail/IndexOrder.h"
 #include "platform/db/detail/MemorySort.h"
 #include "platform/db/detail/ReadBeside.h"
+#include "platform/db/detail/Record.h"
 #include "platform/db/detail/SelectShape.h"
 #include "platform/db/detail/SqlTranslate.h"
 #include "platform/db/detail/Statement.h"
