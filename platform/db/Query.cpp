@@ -10,6 +10,7 @@
 #include "platform/db/detail/IndexOrder.h"
 #include "platform/db/detail/MemorySort.h"
 #include "platform/db/detail/ReadBeside.h"
+#include "platform/db/detail/Record.h"
 #include "platform/db/detail/SelectShape.h"
 #include "platform/db/detail/SqlTranslate.h"
 #include "platform/db/detail/Statement.h"
@@ -271,7 +272,7 @@ bool TQuery::ReadSortKeys(const QString& column, const TSelectShape& shape, cons
     auto byId = std::make_shared<TRowIds>();
     const auto prepare = [&rows, byId, keys] {
         *byId = rows;
-        SortByRowId(*byId, [](const auto& row) { return row.first; }, {});
+        SortRowsById(*byId, {});
         std::uint32_t maxSerial = 0;
         for (const auto& row : *byId)
             maxSerial = std::max(maxSerial, row.second);
@@ -376,30 +377,33 @@ bool TQuery::ReorderBeside(const QString& orderLine, TReadDone done) {
     std::function<void()> read;
     if (!ReadSortKeys(order.Column, shape, *rows, keys, read, plan.Interrupt))
         return false;
-    // Beside: the window goes on meanwhile, the rows in their present order.
+    // Beside: the window goes on meanwhile, the rows in their present order. Keys kept from the
+    // last click on the column (or read here) serve at once; the index's read leaves its ranks.
     auto positions = std::make_shared<std::vector<std::uint32_t>>();
+    auto indexKeys = std::make_shared<TColumnKeys>();
+    indexKeys->Column = order.Column;
+    indexKeys->Stamp = keys->Stamp;
     auto byIndex = std::make_shared<bool>(false);
     plan.Works.push_back([rows, indexReaders, table = shape.Table, column = order.Column, keys,
-                          read = std::move(read), positions, byIndex,
+                          read = std::move(read), positions, indexKeys, byIndex,
                           descending = order.Descending] {
-        if (!indexReaders->empty())
-            if (auto placed = IndexPositions(*indexReaders, table, column, *rows, descending, {})) {
+        if (read && !indexReaders->empty())
+            if (auto placed = IndexPositions(*indexReaders, table, column, *rows, descending, {},
+                                             indexKeys.get())) {
                 *positions = std::move(*placed);
                 *byIndex = true;
                 return;
             }
         if (read)
             read();
-        *positions = SortPositions(*rows, keys->BySerial, descending, {});
+        *positions = SortPositions(*rows, *keys, descending, {});
     });
     NameErrors(plan.Works, DisplayName());
-    plan.Apply = [this, keys, positions, byIndex, orderLine] {
-        if (*byIndex)
-            FSortKeys.reset(); // another column's
-        else
-            FSortKeys = keys;
+    plan.Apply = [this, keys, indexKeys, positions, byIndex, orderLine] {
+        FSortKeys = *byIndex ? indexKeys : keys;
         SQL.last() = orderLine;
         ReorderRows(*positions);
+        GiveBackFreeMemory(); // the buffers of the sort and of the order before it
     };
     StartReorder(std::move(plan), std::move(done));
     return true;

@@ -94,6 +94,17 @@ TEST_P(MemorySortTest, WholeOrderIsSqlites) {
         for (q.First(); !q.Eof(); q.Next())
             ids.push_back(q.FieldByName("ID")->AsInteger());
         EXPECT_EQ(ids, SqliteOrder(descending)) << (descending ? "descending" : "ascending");
+        // Sorted one way, then the other by the keys kept: equal values stay in row id order.
+        TQuery again;
+        again.Database = &Db;
+        again.SQL = q.SQL;
+        again.Open();
+        ASSERT_TRUE(again.Reorder(descending ? "order by C desc" : "order by c"));
+        ASSERT_TRUE(again.Reorder(descending ? "order by c" : "order by C desc"));
+        ids.clear();
+        for (again.First(); !again.Eof(); again.Next())
+            ids.push_back(again.FieldByName("ID")->AsInteger());
+        EXPECT_EQ(ids, SqliteOrder(!descending)) << "sorted again the other way";
     }
 }
 
@@ -161,7 +172,7 @@ protected:
         TTransaction transaction(Db);
         // More rows than the row window holds (a filtered list of fewer is read again instead),
         // each value many times.
-        const int repeat = std::max(kind.Repeat, 5000 / int(kind.Values.size()));
+        const int repeat = std::max(kind.Repeat, 8000 / int(kind.Values.size()));
         const int count = repeat * int(kind.Values.size());
         int n = 0;
         for (int r = 0; r < repeat; ++r)
@@ -210,6 +221,13 @@ TEST_P(IndexOrderTest, WholeOrderIsSqlites) {
                                  (descending ? " desc, " : ", ") + tie};
         sqlite.Open();
         EXPECT_EQ(Ids(q), Ids(sqlite)) << (descending ? "descending" : "ascending");
+        // The other way by the ranks the index's read left: ties keep the order just made.
+        ASSERT_TRUE(q.Reorder("order by " + column + (descending ? "" : " desc")));
+        sqlite.Close();
+        sqlite.SQL = QStringList{"select ID from K " + where + " order by " + column +
+                                 (descending ? ", " : " desc, ") + tie};
+        sqlite.Open();
+        EXPECT_EQ(Ids(q), Ids(sqlite)) << "the other way after " << (descending ? "desc" : "asc");
     }
 }
 

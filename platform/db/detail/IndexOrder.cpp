@@ -180,7 +180,7 @@ using TValue = std::unique_ptr<sqlite3_value, TValueFree>;
 // column's values of rows spread evenly over the list, in the column's order.
 std::vector<TValue> Boundaries(sqlite3* db, const QString& table, const QString& quoted,
                                const TRows& rows, std::size_t parts) {
-    const std::size_t samples = std::min(rows.size(), parts * 128);
+    const std::size_t samples = std::min(rows.size(), parts * 64);
     QString marks;
     for (std::size_t i = 0; i < samples; ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
@@ -244,7 +244,7 @@ std::vector<std::unique_ptr<TReadConnection>> OpenIndexReaders(TDatabase& db, in
 std::optional<std::vector<std::uint32_t>>
 IndexPositions(const std::vector<std::unique_ptr<TReadConnection>>& readers, const QString& table,
                const QString& column, const TRows& rows, bool descending,
-               const std::function<void()>& progress) {
+               const std::function<void()>& progress, TColumnKeys* keep) {
     if (readers.empty() || rows.empty())
         return std::nullopt;
     try {
@@ -346,6 +346,33 @@ IndexPositions(const std::vector<std::unique_ptr<TReadConnection>>& readers, con
                                      part->Positions.begin() + std::ptrdiff_t(end));
                 }
             positions.insert(positions.end(), nullRun.begin(), nullRun.end());
+        }
+        if (keep) {
+            // Rank 0 the Nulls, then one for each run of equal values in ascending order.
+            std::uint32_t maxSerial = 0;
+            for (const auto& row : rows)
+                maxSerial = std::max(maxSerial, row.second);
+            std::vector<std::uint32_t> ranks(std::size_t(maxSerial) + 1, 0);
+            std::vector<std::uint32_t> first(parts); // each part's first rank
+            std::uint32_t rank = 1;
+            for (std::size_t p = 0; p < parts; ++p) {
+                first[p] = rank;
+                rank += std::uint32_t(read[p].RunStarts.size());
+            }
+            works.clear();
+            for (std::size_t p = 0; p < parts; ++p)
+                works.push_back([&, p] {
+                    const TPart& part = read[p];
+                    for (std::size_t r = 0; r < part.RunStarts.size(); ++r) {
+                        const std::size_t end = r + 1 < part.RunStarts.size()
+                                                    ? part.RunStarts[r + 1]
+                                                    : part.Positions.size();
+                        for (std::size_t i = part.RunStarts[r]; i < end; ++i)
+                            ranks[rows[part.Positions[i]].second] = first[p] + std::uint32_t(r);
+                    }
+                });
+            RunBeside(works, progress);
+            keep->SetRanks(std::move(ranks), rank);
         }
         return positions;
     } catch (const EDatabaseError&) {

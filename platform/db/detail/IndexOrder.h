@@ -13,6 +13,7 @@
 
 class TDatabase;
 class TReadConnection;
+struct TColumnKeys;
 
 // Read connections to db's file for IndexPositions, up to `count`; none when db's own connection
 // could see what they would not (see TReadConnection::Open). On db's thread.
@@ -24,9 +25,11 @@ std::vector<std::unique_ptr<TReadConnection>> OpenIndexReaders(TDatabase& db, in
 // were given, when no index has the column first with the binary collation (nor is it the row
 // id), when the column orders by another collation, when the list holds under a quarter of the
 // table's row id range (its own conditions read fewer rows), or when the index cannot be read.
-// Touches nothing but its arguments (any thread); progress as RunBeside.
+// With `keep`, the rank of each row's value among them is put there by serial, for sorting the
+// rows again by the same column without reading it. Touches nothing but its arguments (any
+// thread); progress as RunBeside.
 std::optional<std::vector<std::uint32_t>>
 IndexPositions(const std::vector<std::unique_ptr<TReadConnection>>& readers, const QString& table,
                const QString& column,
                const std::vector<std::pair<std::int64_t, std::uint32_t>>& rows, bool descending,
-               const std::function<void()>& progress);
+               const std::function<void()>& progress, TColumnKeys* keep = nullptr);

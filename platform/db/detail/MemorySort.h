@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,10 +35,15 @@ inline TSortKey Rank(std::uint64_t rank) {
 } // namespace sortkey
 
 // The distinct texts met in one part of the rows (read side by side, one part per thread); once
-// all parts are read, their texts' keys become their ranks among all of them.
+// all parts are read, their texts' keys become their ranks among all of them. Each part's texts
+// live in memory of its own, straight from the system and given back whole with the parts (not
+// left with the heap of the thread that read them).
 class TTextParts {
 public:
-    explicit TTextParts(std::size_t parts) : FParts(parts) {}
+    explicit TTextParts(std::size_t parts);
+    ~TTextParts();
+    TTextParts(TTextParts&&) noexcept;
+    TTextParts& operator=(TTextParts&&) noexcept;
     std::size_t Count() const { return FParts.size(); }
     // A provisional key for the text (part and id); the part's thread only.
     TSortKey Text(std::size_t part, std::string_view text);
@@ -46,16 +51,13 @@ public:
     void Rank(std::vector<TSortKey>& keys, const std::function<void()>& progress);
 
 private:
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::vector<std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>>> FParts;
+    struct TPart;
+    std::vector<std::unique_ptr<TPart>> FParts;
 };
 
 // The keys of one column, kept by row serial until rows change (the database's change stamp).
+// A backend fills BySerial; the first sort turns them into each serial's rank among the distinct
+// keys (4 bytes a row instead of 16), which is what is kept and sorted by.
 struct TColumnKeys {
     QString Column;
     std::array<std::int64_t, 3> Stamp{};
@@ -67,11 +69,35 @@ struct TColumnKeys {
     void Clear() {
         Column.clear();
         BySerial = {};
+        FRanks = {};
+        FDistinct = 0;
     }
+    // The rank of each serial's key (equal keys one rank), made from BySerial, which is let go.
+    const std::vector<std::uint32_t>& Ranks(const std::function<void()>& progress);
+    std::uint32_t Distinct() const { return FDistinct; }
+    // Ranks made another way (0 to distinct - 1 by serial), in place of any keys.
+    void SetRanks(std::vector<std::uint32_t> ranks, std::uint32_t distinct) {
+        BySerial = {};
+        FRanks = std::move(ranks);
+        FDistinct = distinct;
+    }
+
+private:
+    std::vector<std::uint32_t> FRanks;
+    std::uint32_t FDistinct = 0;
 };
 
-// The present positions of the rows (row id, serial) in their new order by their keys.
+// The present positions of the rows (row id, serial) in their new order by their keys' ranks,
+// equal keys in their present order.
 std::vector<std::uint32_t>
-SortPositions(const std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
-              const std::vector<TSortKey>& bySerial, bool descending,
-              const std::function<void()>& progress);
+SortPositions(const std::vector<std::pair<std::int64_t, std::uint32_t>>& rows, TColumnKeys& keys,
+              bool descending, const std::function<void()>& progress);
+
+// Puts the rows (row id, serial) in ascending order of their row ids, as SortByRowId does, with
+// every buffer made on the calling thread.
+void SortRowsById(std::vector<std::pair<std::int64_t, std::uint32_t>>& rows,
+                  const std::function<void()>& progress);
+
+// Hands the memory the heap holds free back to the system when the process holds more than
+// 256 MB: the buffers of sorts of many rows, freed, would otherwise stay with the process.
+void GiveBackFreeMemory();

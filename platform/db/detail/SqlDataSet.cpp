@@ -8,6 +8,7 @@
 #include "platform/db/detail/Connection.h"
 #include "platform/db/detail/PgRows.h"
 #include "platform/db/detail/ReadBeside.h"
+#include "platform/db/detail/Record.h"
 #include "platform/db/detail/Statement.h"
 #include "platform/db/detail/TableWriter.h"
 #include "platform/db/detail/ValueCompare.h"

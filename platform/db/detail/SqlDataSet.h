@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/db/DataSet.h"
-#include "platform/db/detail/Record.h"
 
 class TDatabase;
 class TStatement;
@@ -49,7 +48,7 @@ protected:
                     const QString& table, bool byRowId, TReadPlan& plan);
     void DoFetchRecords(std::span<const std::int64_t> rowIds,
                         std::span<const std::uint32_t> serials,
-                        std::vector<TRecord::Ptr>& records) override;
+                        std::vector<TRecordPtr>& records) override;
     bool DoFindRowIds(int column, qint64 value, std::vector<std::int64_t>& rowIds) override;
     bool CanScanBeside() const override { return FFetch != nullptr; }
     bool DoScanBeside(const TScanOrder& order, std::span<const int> columns,
@@ -57,9 +56,9 @@ protected:
                       const std::function<bool()>& goOn, std::ptrdiff_t& found) override;
 
     void DoClose() override;
-    TRecord::Ptr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
-    TRecord::Ptr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
-                                const std::vector<bool>& changed) override;
+    TRecordPtr DoInsertRecord(const std::vector<QVariant>& values, std::uint32_t serial) override;
+    TRecordPtr DoUpdateRecord(const TRecord& old, const std::vector<QVariant>& values,
+                              const std::vector<bool>& changed) override;
     void DoDeleteRecord(const TRecord& record) override;
 
 private:
