@@ -2,8 +2,9 @@
 // list of a data folder of the program (as the whole-program benchmark or `OrderBench make` makes
 // it), each with its limit measured beside it in the same run:
 //   SearchTimes FOLDER [RUNS]
-// Each job runs RUNS times (5 unless told), each run followed by its limit; a line gives the
-// job's times, the limit's, the ratio of each run to the limit beside it and the bound:
+// Each job runs RUNS times (5 unless told), each run followed by its limit (which runs once
+// before, so that both find the file's pages in the page cache); a line gives the job's times,
+// the limit's, the ratio of each run to the limit beside it and the bound:
 //   search bar over all columns / in the recipient column, for a text found nowhere, with the
 //     progress window and the longest pause of the event loop: <= 1.5x SQLite's instr() over the
 //     same columns, the pause < 200 ms; an interrupt 300 ms after the start answered < 200 ms;
@@ -95,11 +96,12 @@ QString Spread(std::vector<double> v) {
         .arg(v.back(), 0, 'f', 0);
 }
 
-// A job and its limit, run in turns; prints the times, the ratio of each run to its limit and
-// whether every run kept to the bound.
+// A job and its limit, run in turns after the limit ran once; prints the times, the ratio of
+// each run to its limit and whether every run kept to the bound.
 void Job(const char* name, int runs, double bound, const std::function<double()>& job,
          const char* limitName, const std::function<double()>& limit) {
     std::vector<double> times, limits, ratios;
+    limit(); // the pages both read in the page cache first
     for (int i = 0; i < runs; ++i) {
         times.push_back(job());
         limits.push_back(limit());
