@@ -13,7 +13,6 @@ public:
     static constexpr int FrameCount = 24;
     bool Active() const { return FTimer.isActive(); }
     void SetActive(bool active);
-    int StopFrame() const { return FStopFrame; }
     void SetStopFrame(int frame);
     // The frame shown now, 0 .. FrameCount - 1.
     int CurrentFrame() const { return FFrame; }

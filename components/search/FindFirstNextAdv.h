@@ -71,8 +71,6 @@ public:
     explicit TFindFirstNextAdv(QWidget* parent = nullptr);
     ~TFindFirstNextAdv() override;
 
-    QString Name() const { return objectName(); }
-
     // The grid searched; not owned. A destroyed grid reads as none.
     TDBGrid* DbGrid() const { return FDbGrid; }
     void SetDbGrid(TDBGrid* grid) { FDbGrid = grid; }
@@ -143,7 +141,6 @@ public:
     void Interrupt() { FInterrupted = true; }
     bool Interrupted() const { return FInterrupted; }
     // True while a search runs.
-    bool Searching() const { return FSearching; }
 
     // The search text as the running search compares it: trimmed, upper-cased unless
     // CaseSensitive.

@@ -26,7 +26,6 @@ public:
     void SetAsDate(const QDate& v) { DataType = TFieldType::ftDate, Value = v; }
     void SetAsFloat(double v) { DataType = TFieldType::ftFloat, Value = v; }
     void SetAsInteger(qint64 v) { DataType = TFieldType::ftInteger, Value = v; }
-    void Clear() { Value = QVariant(); }
     bool operator==(const TParam& o) const {
         return Name == o.Name && DataType == o.DataType && Value == o.Value;
     }
@@ -48,8 +47,6 @@ public:
     TParam& ParamByName(const QString& name);
     const TParam* FindParam(const QString& name) const;
     TParams& Params() { return FParams; }
-    const TParams& Params() const { return FParams; }
-    void ClearParams() { FParams.clear(); }
 
     // Runs a statement that returns no rows; several ADD COLUMN clauses of one ALTER TABLE run
     // as one transaction. EDatabaseError on failure, with nothing changed.

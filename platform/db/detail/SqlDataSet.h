@@ -28,7 +28,6 @@ protected:
     bool HasWriter() const;
     // On a server: the rows read again by id and posts written back through them.
     void SetServerRows(std::unique_ptr<TPgRows> rows);
-    TPgRows* ServerRows() const { return FServerRows.get(); }
     // Binds the parameters of a statement of this dataset.
     using TBinder = std::function<void(TStatement& statement)>;
     // Steps the select `sql` to its end and calls `row` on each of its rows, the statement
