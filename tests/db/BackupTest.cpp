@@ -38,6 +38,18 @@ protected:
         sqlite3_close(db);
         return count;
     }
+    // Ten rows in one transaction through a connection of its own; false when it did not commit.
+    static bool AddTenRows(sqlite3* db) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        for (int i = 0; i < 10; ++i)
+            sqlite3_exec(db, "INSERT INTO Orders (F0, N) VALUES ('копие', 1)", nullptr, nullptr,
+                         nullptr);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
     void AddRows(int count) {
         auto t = OpenOrders();
         for (int i = 0; i < count; ++i)
@@ -65,15 +77,8 @@ TEST_F(BackupTest, CopyWhileAnotherConnectionWritesIsConsistent) {
                         nullptr);
         sqlite3_busy_timeout(db, 5000);
         while (!stop) {
-            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                continue;
-            for (int i = 0; i < 10; ++i)
-                sqlite3_exec(db, "INSERT INTO Orders (F0, N) VALUES ('копие', 1)", nullptr, nullptr,
-                             nullptr);
-            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            if (AddTenRows(db))
                 ++transactions;
-            else
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         sqlite3_close(db);
@@ -129,15 +134,8 @@ TEST_F(BackupTest, CopyInStepsIsWholeAndConsistentAndStopsLeavingNothing) {
     stop = false;
     std::atomic<bool> copied{false};
     std::thread writer([&] {
-        while (!copied) {
-            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                continue;
-            for (int i = 0; i < 10; ++i)
-                sqlite3_exec(db, "INSERT INTO Orders (F0, N) VALUES ('копие', 1)", nullptr, nullptr,
-                             nullptr);
-            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
+        while (!copied)
+            AddTenRows(db);
     });
     const QString copy = backup::MakeFromFile(Db.FilePath(), folder, backup::TKind::Daily, {},
                                               rotation, Noon, &stop);
