@@ -257,7 +257,7 @@ void TRowWindow::Reorder(const std::vector<std::uint32_t>& positions,
             baseOfSerial[old.Serial] = int(i);
         }
     };
-    if (progress && positions.size() >= 65536) {
+    if (positions.size() >= 65536) {
         // In parts side by side: each new place, old place and serial is written by one part.
         const std::size_t parts = std::size_t(SideThreads());
         std::vector<std::function<void()>> works;

@@ -68,7 +68,8 @@ public:
     void Replace(int base, TRecordHandle record);
     void Erase(int base);
     // The rows in a new order, given as the present base indexes in their new order; the records
-    // held go along. `progress` runs while the large part is done beside the calling thread.
+    // held go along. A large window places its rows in parts side by side (`progress`, when
+    // given, runs meanwhile on the calling thread).
     void Reorder(const std::vector<std::uint32_t>& positions,
                  const std::function<void()>& progress);
     // Reorders the rows (stable) by a comparison of records, reading every record first.
