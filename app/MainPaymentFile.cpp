@@ -183,9 +183,13 @@ bool TMain::WritePaymentFile() {
                    mtError, mbOK);
         return false;
     }
-    registry.Record(
-        {QFileInfo(path).absoluteFilePath(), QDateTime::currentDateTime(), result.MsgId},
-        batch.TableName(), batch.Fingerprints, result.Cents);
+    // The file is written: its record waits for a lock held meanwhile (the day's copy, another
+    // program) rather than leave the orders unmarked.
+    WhileBusy([&] {
+        registry.Record(
+            {QFileInfo(path).absoluteFilePath(), QDateTime::currentDateTime(), result.MsgId},
+            batch.TableName(), batch.Fingerprints, result.Cents);
+    });
     ShowPaymentMarker();
     ShowNotice(QStringLiteral("Файл за банката: %1, %2 нареждания")
                    .arg(QFileInfo(path).fileName())
