@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "libs/bgbank/BudgetIdentifier.h"
+#include "tests/payments/PaymentSamples.h"
 
 namespace bgbank {
 namespace {
 
 using enum TLiableIdKind;
 
-// A Bulgarian IBAN with its check digits: the bank code, the branch, the account type and the
-// account.
+// A Bulgarian IBAN of the bank code and account type, the same branch and account.
 QString Iban(const char* bank, const char* type) {
-    const QString bban = QStringLiteral("%1%2%3%4")
-                             .arg(QLatin1String(bank), "9661", QLatin1String(type), "00195001");
-    int remainder = 0;
-    for (const QChar c : bban + QStringLiteral("BG00")) {
-        const QString digits = c.isLetter() ? QString::number(c.unicode() - 55) : QString(c);
-        for (const QChar d : digits)
-            remainder = (remainder * 10 + d.digitValue()) % 97;
-    }
-    return QStringLiteral("BG%1").arg(98 - remainder, 2, 10, QLatin1Char('0')) + bban;
+    return payments::test::BgIban(QLatin1String(bank), QLatin1String(type), "00195001");
 }
 
 // The identifier's thirteen positions, then the free text.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/merdol/MerdolSupport.h"
 #include "tests/support/EnvGuard.h"
 
 #include "libs/merdol/ReportWorkbook.h"
@@ -14,19 +15,8 @@
 
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString ZipEntry(const QString& file, const QString& entry) {
-    return RunTool("python3", {"-c",
-                               "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1])"
-                               ".read(sys.argv[2]).decode())",
-                               file, entry});
-}
+using zorel::test::RunTool;
+using zorel::test::ZipEntry;
 
 // Three payments and a hidden field, as a grid's row buffer hands them over.
 class MerdolFixture : public ::testing::Test {
