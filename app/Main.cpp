@@ -523,12 +523,13 @@ void TMain::PrepareDatabase() {
     }
     // The file is read first, so that a lock held by another program is waited for here.
     Database1.TableNames();
-    // The day's copy of the orders before this start writes anything: beside the window when
-    // the start has nothing to write, so that the lists do not wait for it.
-    if (StartWrites())
-        BackupAtStart(Database1);
-    else
+    // With nothing to add the day's copy is made beside the window, so that the lists do not
+    // wait for it; else it is made before this start writes anything.
+    if (!StartWrites()) {
         StartDayCopyBeside(Database1);
+        return;
+    }
+    BackupAtStart(Database1);
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             table->CreateTable();
@@ -541,9 +542,8 @@ bool TMain::StartWrites() {
     for (TTable* table : {&tblPlNarDataEdit, &tblKrPrevDataEdit, &tblDirDebDataEdit})
         if (!table->Exists())
             return true;
-    return !Database1.ColumnNames(QStringLiteral("PlNarData"))
-                .contains(QStringLiteral("F24"), Qt::CaseInsensitive) ||
-           !OrderIndexesExist(Database1) || !payments::TPaymentFileRegistry(Database1).Prepared();
+    return !PlNarDataHasCurrentFields(Database1) || !OrderIndexesExist(Database1) ||
+           !payments::TPaymentFileRegistry(Database1).Prepared();
 }
 
 void TMain::CreateListIndexes() {
@@ -551,17 +551,11 @@ void TMain::CreateListIndexes() {
 }
 
 void TMain::UpgradePlNarData() {
-    if (Database1.ColumnNames(QStringLiteral("PlNarData"))
-            .contains(QStringLiteral("F24"), Qt::CaseInsensitive))
+    if (PlNarDataHasCurrentFields(Database1))
         return;
     if (!Database1.IsServer())
         BackupBeforeBulkWork(Database1, QStringLiteral("schema-upgrade"));
-    TQuery alter;
-    alter.Database = &Database1;
-    alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
-                            "add column F25 varchar(3),", "add column F26 Date,",
-                            "add column F27 varchar(6)"};
-    alter.ExecSQL();
+    AddPlNarDataFields(Database1);
 }
 
 void TMain::PageControl1Change() {

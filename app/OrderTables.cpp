@@ -233,6 +233,20 @@ QString OrderIndexName(TOrderKind kind, const char* suffix) {
 
 } // namespace
 
+bool PlNarDataHasCurrentFields(TDatabase& database) {
+    return database.ColumnNames(QStringLiteral("PlNarData"))
+        .contains(QStringLiteral("F24"), Qt::CaseInsensitive);
+}
+
+void AddPlNarDataFields(TDatabase& database) {
+    TQuery alter;
+    alter.Database = &database;
+    alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
+                            "add column F25 varchar(3),", "add column F26 Date,",
+                            "add column F27 varchar(6)"};
+    alter.ExecSQL();
+}
+
 void CreateOrderIndexes(TDatabase& database) {
     // Tables of older versions get them on their first start.
     for (TOrderKind kind : ListedKinds) {

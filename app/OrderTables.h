@@ -64,6 +64,10 @@ void DefineEditTable(TTable& table, TOrderKind kind, TDatabase* database);
 // The list query: "select * from <table>", an empty where line and an empty sort line.
 void DefineListQuery(TQuery& query, TOrderKind kind, TDatabase* database);
 
+// True when the budget table has the fields f24-f27 of the current form; AddPlNarDataFields adds
+// them to a table of an older version.
+bool PlNarDataHasCurrentFields(TDatabase& database);
+void AddPlNarDataFields(TDatabase& database);
 // The indexes the lists' filters and sorts read, made where they are missing.
 void CreateOrderIndexes(TDatabase& database);
 // True when every one of those indexes is there.

@@ -65,14 +65,8 @@ QString SetupOrderTables(TDatabase& database) {
             done << QStringLiteral("създадена таблица %1").arg(table.TableName);
         }
     }
-    if (!database.ColumnNames(QStringLiteral("PlNarData"))
-             .contains(QStringLiteral("F24"), Qt::CaseInsensitive)) {
-        TQuery alter;
-        alter.Database = &database;
-        alter.SQL = QStringList{"alter table PlNarData", "add column F24 varchar(15),",
-                                "add column F25 varchar(3),", "add column F26 Date,",
-                                "add column F27 varchar(6)"};
-        alter.ExecSQL();
+    if (!PlNarDataHasCurrentFields(database)) {
+        AddPlNarDataFields(database);
         done << QStringLiteral("таблица PlNarData обновена с полетата F24 до F27");
     }
     CreateOrderIndexes(database);
